@@ -1,0 +1,76 @@
+#pragma once
+
+#include "datastructures/vertex.h"
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace frosk::effects {
+class ShadowMapping;
+class ToonShading;
+} // namespace frosk::effects
+
+namespace frosk::datastructures {
+
+// One drawable piece of a model: its vertices and indices on the GPU, the
+// textures of its material and one vertex array per way of drawing it. Every
+// draw uploads "modelMatrix", draws all indices as triangles and leaves vertex
+// array 0 bound. The mesh owns its buffers and arrays; textures, programs and
+// effects belong to others.
+class Mesh {
+public:
+    Mesh(GLuint program, const std::vector<Vertex>& vertices, const std::vector<GLuint>& indices,
+         const std::vector<GLuint>& textures, effects::ShadowMapping* shadowMapping,
+         effects::ToonShading* toonShading);
+    // The same, plus a second program fed positions and colours (drawSecondary).
+    Mesh(GLuint program, GLuint secondProgram, const std::vector<Vertex>& vertices,
+         const std::vector<GLuint>& indices, const std::vector<GLuint>& textures,
+         effects::ShadowMapping* shadowMapping, effects::ToonShading* toonShading);
+    virtual ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    // With `program` already current: textures on units 0.., then the main array.
+    void draw(glm::mat4 model);
+    // Shadow casters, with the shadow-mapping effect's depth program.
+    virtual void drawDepth(glm::mat4 model);
+    // Lit with `program`, the camera and light matrices and the shadow map.
+    virtual void drawShadowed(glm::mat4 model);
+    // The toon outline: back faces pushed out along the smooth normal in black,
+    // then the front faces in white without writing depth. Leaves culling off
+    // and depth writes on.
+    virtual void drawSilhouette(glm::mat4 model);
+    // Toon-shaded with `program`, smooth normals, textures and shadow map.
+    virtual void drawToon(glm::mat4 model);
+    // Positions and colours only, with the second program.
+    void drawSecondary(glm::mat4 model);
+    // Minification filter of every texture; magnification follows it (nearest
+    // for the nearest filters, else linear).
+    void setTextureFilter(GLint minFilter);
+
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLuint depthVAO = 0;
+    GLuint mainVAO = 0;
+    GLuint silhouetteVAO = 0;
+    GLuint toonVAO = 0;
+    GLuint secondaryVAO = 0;
+    GLuint program = 0;
+    GLuint secondProgram = 0;
+    effects::ShadowMapping* shadowMapping = nullptr;
+    effects::ToonShading* toonShading = nullptr;
+    std::vector<Vertex> vertices;
+    std::vector<GLuint> indices;
+    std::vector<GLuint> textures;
+
+private:
+    void upload();
+    void bindTextures(GLuint current) const;
+    void bindShadowMap(GLuint current) const;
+    void drawArray(GLuint vertexArray) const;
+    void outlinePass(GLuint outline, GLenum culledFaces, GLboolean depthWrite, GLfloat shade, GLfloat offset) const;
+};
+
+} // namespace frosk::datastructures
