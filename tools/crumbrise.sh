@@ -7,8 +7,8 @@
 #   tools/crumbrise.sh package   install what is missing, build, and make the
 #                                Debian package build/crumbrise_<version>_<arch>.deb
 #   tools/crumbrise.sh test      install what is missing, build the normal and the
-#                                sanitizer build, run every test of both under a
-#                                private X server, make and check the Debian
+#                                sanitizer build, run every test of both (each
+#                                run on an X server of its own), make and check the Debian
 #                                package and test it installed (as root), then
 #                                fuzz the file loaders
 set -euo pipefail
@@ -58,6 +58,17 @@ build() {
   fi
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$dir" -j "$(nproc)" "${target[@]}"
+}
+
+# Runs a command as ctest runs every test: on an X server of its own, with
+# fresh home and XDG folders, never the files of the person running it.
+on_test_display() {
+  local run status=0
+  run=$(mktemp -d)
+  tests/support/test_display.sh start "$run" > /dev/null
+  tests/support/test_display.sh run "$run" "$@" || status=$?
+  tests/support/test_display.sh stop "$run"
+  return $status
 }
 
 run_tests() {
@@ -128,8 +139,7 @@ check_package() {
     }
     trap purge EXIT
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "$(realpath "$deb")"
-    ALSOFT_DRIVERS=null CRUMBRISE_VSYNC=0 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" \
-      "$dir/tests/packaging/installed_game_tests"
+    ALSOFT_DRIVERS=null CRUMBRISE_VSYNC=0 on_test_display "$dir/tests/packaging/installed_game_tests"
   )
 }
 
@@ -165,7 +175,7 @@ fuzz() {
     -DCRUMBRISE_FUZZ=ON -DCRUMBRISE_TESTS=OFF
   cmake --build build-fuzz -j "$(nproc)" --target crumbrise_fuzz
   echo "=== fuzzing the loaders ==="
-  xvfb-run -a -s "-screen 0 1280x720x24 -noreset" tools/fuzz/run.sh build-fuzz 60
+  on_test_display tools/fuzz/run.sh build-fuzz 60
 }
 
 case "${1:-}" in
@@ -186,15 +196,11 @@ case "${1:-}" in
     install_missing_packages "${packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
     build build
     build build-asan -DCRUMBRISE_SANITIZE=ON
-    # The X server runs for the tests only; the script itself runs them inside
-    # it. Without -noreset the server resets whenever its last client leaves,
-    # refusing the next test that connects in that moment.
-    xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$0" run-tests
+    # Each ctest run starts its own X server and gives every test fresh home
+    # and XDG folders (tests/support/test_display.sh).
+    run_tests
     check_package build
     fuzz
-    ;;
-  run-tests)
-    run_tests
     ;;
   *)
     echo "usage: $0 play|package|test" >&2

@@ -65,13 +65,20 @@ float unitRandom(std::mt19937_64& engine)
     return static_cast<float>(engine()) / scale;
 }
 
+std::uint32_t fromRandomDevice()
+{
+    std::random_device device;
+    return device();
+}
+
 } // namespace
+
+std::uint32_t (*ParticleSystem::seedSource)() = fromRandomDevice;
 
 ParticleSystem::ParticleSystem(const glm::vec3& position, int type, Shader* updateShader, Shader* drawShader)
     : updateShader(updateShader), drawShader(drawShader)
 {
-    std::random_device device;
-    std::mt19937_64 engine(static_cast<std::mt19937_64::result_type>(device()));
+    std::mt19937_64 engine(static_cast<std::mt19937_64::result_type>(seedSource()));
     std::array<Particle, particleCount> records;
     for (Particle& particle : records) {
         particle.type = 0.0f;

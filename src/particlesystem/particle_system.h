@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace frosk {
@@ -37,6 +38,11 @@ public:
     // "Textures/particle-3.png" for kinds 1 and 4, "Textures/particle-4.png"
     // for 2 and 3, "" for anything else.
     static std::string imageOf(int type);
+
+    // Where each new burst's random numbers start: one value from the
+    // system's random device. A test that holds a picture of a burst against
+    // an approved one gives it a fixed value instead.
+    static std::uint32_t (*seedSource)();
 
     GLuint updateVAO[2] = {0, 0};
     // [0] is read by the next update, [1] written by it.

@@ -1,43 +1,15 @@
 #include "support/offscreen.h"
 
 #include <IL/il.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 
 namespace testsupport {
-
-OffscreenTarget::OffscreenTarget(int width, int height) : width(width), height(height)
-{
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("off-screen test framebuffer is incomplete");
-}
-
-OffscreenTarget::~OffscreenTarget()
-{
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteTextures(1, &colour);
-}
 
 void OffscreenTarget::bind() const
 {
@@ -101,7 +73,9 @@ std::size_t differingBytes(const std::vector<unsigned char>& a, const std::vecto
     return count;
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba)
+namespace {
+
+void initDevil()
 {
     static const bool initialised = [] {
         ilInit();
@@ -109,6 +83,100 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
         return true;
     }();
     (void)initialised;
+}
+
+// Each pixel the mean of a 2x2 block.
+std::vector<unsigned char> halfSize(int width, int height, const std::vector<unsigned char>& rgba)
+{
+    const int w = width / 2;
+    const int h = height / 2;
+    std::vector<unsigned char> half(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += rgba[(static_cast<std::size_t>(2 * y + dy) * width + 2 * x + dx) * 4 + c];
+                half[(static_cast<std::size_t>(y) * w + x) * 4 + c] = static_cast<unsigned char>((sum + 2) / 4);
+            }
+    return half;
+}
+
+} // namespace
+
+bool readPng(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgba)
+{
+    initDevil();
+    ILuint image = ilGenImage();
+    ilBindImage(image);
+    bool ok = ilLoadImage(path.c_str()) == IL_TRUE && ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
+    if (ok) {
+        width = ilGetInteger(IL_IMAGE_WIDTH);
+        height = ilGetInteger(IL_IMAGE_HEIGHT);
+        rgba.assign(ilGetData(), ilGetData() + static_cast<std::size_t>(width) * height * 4);
+        // PNG rows come top-down; GL's and writePng's go bottom-up.
+        if (ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_UPPER_LEFT)
+            for (int y = 0; y < height / 2; ++y)
+                std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(y) * width * 4,
+                                 rgba.begin() + static_cast<std::ptrdiff_t>(y + 1) * width * 4,
+                                 rgba.begin() + static_cast<std::ptrdiff_t>(height - 1 - y) * width * 4);
+    }
+    ilDeleteImage(image);
+    return ok;
+}
+
+void expectLooksApproved(const std::string& name, int width, int height, const std::vector<unsigned char>& rgba,
+                         int tolerance, int allowedPixels)
+{
+    const std::vector<unsigned char> seen = halfSize(width, height, rgba);
+    const int w = width / 2;
+    const int h = height / 2;
+    const std::string reference = std::string(CRUMBRISE_REFERENCE_DIR) + "/" + name + ".png";
+    const char* approve = std::getenv("CRUMBRISE_APPROVE");
+    if (approve != nullptr && std::string(approve) == "1") {
+        std::filesystem::create_directories(CRUMBRISE_REFERENCE_DIR);
+        ASSERT_TRUE(writePng(reference, w, h, seen)) << "cannot write " << reference;
+        std::cout << "approved picture written for review: " << reference << std::endl;
+        return;
+    }
+    int refWidth = 0;
+    int refHeight = 0;
+    std::vector<unsigned char> approved;
+    ASSERT_TRUE(readPng(reference, refWidth, refHeight, approved))
+        << "no approved picture " << reference << "; run with CRUMBRISE_APPROVE=1 to write it, look at it, commit it";
+    ASSERT_EQ(refWidth, w) << reference;
+    ASSERT_EQ(refHeight, h) << reference;
+
+    std::vector<unsigned char> diff = seen;
+    int differing = 0;
+    for (std::size_t i = 0; i < seen.size(); i += 4) {
+        int largest = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(seen[i + c] - approved[i + c]));
+        const bool differs = largest > tolerance;
+        differing += differs ? 1 : 0;
+        // Differences red over a faded copy of the picture.
+        diff[i] = differs ? 255 : static_cast<unsigned char>(seen[i] / 3);
+        diff[i + 1] = differs ? 0 : static_cast<unsigned char>(seen[i + 1] / 3);
+        diff[i + 2] = differs ? 0 : static_cast<unsigned char>(seen[i + 2] / 3);
+        diff[i + 3] = 255;
+    }
+    std::cout << name << ": " << differing << " pixels differ from the approved picture by more than " << tolerance
+              << " steps (" << allowedPixels << " allowed)" << std::endl;
+    if (differing > allowedPixels) {
+        writePng(screenshotPath(name + "-seen"), w, h, seen);
+        writePng(screenshotPath(name + "-diff"), w, h, diff);
+    }
+    EXPECT_LE(differing, allowedPixels)
+        << name << ": " << differing << " of " << w * h << " pixels differ from the approved picture by more than "
+        << tolerance << " steps; see " << screenshotPath(name + "-seen") << " and " << screenshotPath(name + "-diff")
+        << ". If the new look is right, run with CRUMBRISE_APPROVE=1 and commit the new picture.";
+}
+
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba)
+{
+    initDevil();
 
     // DevIL takes the rows bottom-up, as GL hands them over, and saves them upright.
     ILuint image = ilGenImage();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/render_pass.h"
+
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
@@ -9,14 +11,12 @@
 
 namespace testsupport {
 
-// A colour + depth framebuffer to draw into and read back, exactly, pixel by
-// pixel. Rows come back bottom-up, as GL has them.
-class OffscreenTarget {
+// The game's own off-screen target (RGBA colour, depth), with what tests do
+// with one: draw into it and read it back exactly. Rows come back bottom-up,
+// as GL has them.
+class OffscreenTarget : public frosk::effects::RenderTarget {
 public:
-    OffscreenTarget(int width, int height);
-    ~OffscreenTarget();
-    OffscreenTarget(const OffscreenTarget&) = delete;
-    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    OffscreenTarget(int width, int height) : RenderTarget(width, height, GL_RGBA, true) {}
 
     // Binds the target and sets the viewport to all of it.
     void bind() const;
@@ -28,12 +28,6 @@ public:
     glm::u8vec4 pixel(int x, int y) const;
     // Writes build/screenshots/<name>.png for a person to look at; returns its path.
     std::string savePng(const std::string& name) const;
-
-    int width;
-    int height;
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
 };
 
 // How many bytes of two pictures differ; bytes one has beyond the other's end
@@ -45,5 +39,19 @@ std::vector<unsigned char> readPixels(int x, int y, int width, int height);
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
 // Where screenshots go: build/screenshots/<name>.png (the folder is created).
 std::string screenshotPath(const std::string& name);
+// Reads a PNG into bottom-up RGBA rows, as writePng takes them; false when it cannot.
+bool readPng(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgba);
+
+// Holds a picture against the one a person approved, tests/reference/<name>.png,
+// which is stored at half the size (each pixel the mean of four), as small as
+// a person can still judge it by. A pixel differs when one of its channels is
+// more than `tolerance` steps off; the test fails when more than
+// `allowedPixels` differ, and then writes the picture and the differences
+// (differing pixels red) to build/screenshots/<name>-seen.png and -diff.png.
+// With CRUMBRISE_APPROVE=1 in the environment it writes the picture as the new
+// reference instead, for a person to look at and commit with the change.
+// `rgba` holds bottom-up rows, as GL reads them; width and height are even.
+void expectLooksApproved(const std::string& name, int width, int height, const std::vector<unsigned char>& rgba,
+                         int tolerance = 12, int allowedPixels = 40);
 
 } // namespace testsupport

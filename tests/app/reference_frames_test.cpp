@@ -1,0 +1,134 @@
+// The key frames a player sees, held against pictures a person approved
+// (tests/reference): each layout at its start, a throw with its burst, the
+// glow, the HUD with the win message, and a paused frame.
+#include "support/game_world.h"
+
+#include "app/game.h"
+#include "common/game_state.h"
+#include "common/globals.h"
+#include "effects/bloom.h"
+#include "particlesystem/particle_system.h"
+#include "scene/cake.h"
+#include "scene/flight.h"
+#include "support/offscreen.h"
+
+#include <GLFW/glfw3.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game's own loop on the test window, with the player's input scripted.
+struct Play {
+    GLFWwindow* window;
+    frosk::controls::ScriptedInput& input;
+
+    // Passes of the loop; the picture of the last, as the window shows it.
+    std::vector<unsigned char> frames(int count)
+    {
+        std::vector<unsigned char> picture;
+        frosk::FrameHooks hooks;
+        hooks.beforeSwap = [&picture] { picture = testsupport::readPixels(0, 0, 800, 600); };
+        for (int i = 0; i < count; ++i)
+            frosk::runFrame(window, input, 1.0 / 60.0, hooks);
+        return picture;
+    }
+};
+
+struct Picture {
+    int width = 800;
+    int height = 600;
+    std::vector<unsigned char> rgba;
+};
+
+struct KeyFrame {
+    std::string name;
+    // What happens after the first half second of level 1, up to the picture.
+    std::function<Picture(Play&)> play;
+};
+
+void PrintTo(const KeyFrame& keyFrame, std::ostream* out)
+{
+    *out << keyFrame.name;
+}
+
+Picture glowPicture()
+{
+    const frosk::effects::RenderTarget& glow = frosk::bloom->glow;
+    Picture picture{glow.width, glow.height, std::vector<unsigned char>(static_cast<std::size_t>(glow.width) * glow.height * 4)};
+    glBindTexture(GL_TEXTURE_2D, glow.colorTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return picture;
+}
+
+const KeyFrame keyFrames[] = {
+    {"level1_start", [](Play& play) { return Picture{800, 600, play.frames(1)}; }},
+    {"level2_start",
+     [](Play& play) {
+         frosk::gameState->targetsLeft = 0;
+         play.frames(1);
+         return Picture{800, 600, play.frames(30)};
+     }},
+    {"win_message",
+     [](Play& play) {
+         frosk::gameState->targetsLeft = 0;
+         return Picture{800, 600, play.frames(1)};
+     }},
+    {"throw_and_burst",
+     [](Play& play) {
+         play.input.moveCursor({0.0, -60.0});
+         play.input.press(GLFW_MOUSE_BUTTON_LEFT);
+         play.frames(30);
+         play.input.release(GLFW_MOUSE_BUTTON_LEFT);
+         play.frames(14);
+         if (frosk::thrownCakes.size() == 1)
+             frosk::scene::burstCake(static_cast<std::uint32_t>(frosk::thrownCakes.front()->id));
+         return Picture{800, 600, play.frames(12)};
+     }},
+    {"glow",
+     [](Play& play) {
+         play.frames(1);
+         return glowPicture();
+     }},
+    {"paused",
+     [](Play& play) {
+         play.input.setFocused(false);
+         return Picture{800, 600, play.frames(2)};
+     }},
+};
+
+} // namespace
+
+class KeyFrames : public GameWorld, public ::testing::WithParamInterface<KeyFrame> {
+protected:
+    void SetUp() override
+    {
+        // The same splash in every run, so that its picture can be approved.
+        frosk::particlesystem::ParticleSystem::seedSource = [] { return 20261213u; };
+        GameWorld::SetUp();
+    }
+    void TearDown() override
+    {
+        GameWorld::TearDown();
+        frosk::particlesystem::ParticleSystem::seedSource = randomSeed;
+    }
+
+    std::uint32_t (*randomSeed)() = frosk::particlesystem::ParticleSystem::seedSource;
+};
+
+TEST_P(KeyFrames, LookAsApproved)
+{
+    Play play{window, input};
+    play.frames(30);
+    const Picture picture = GetParam().play(play);
+    ASSERT_EQ(picture.rgba.size(), static_cast<std::size_t>(picture.width) * picture.height * 4);
+    testsupport::writePng(testsupport::screenshotPath("key_" + GetParam().name), picture.width, picture.height,
+                          picture.rgba);
+    testsupport::expectLooksApproved(GetParam().name, picture.width, picture.height, picture.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KeyFrames, ::testing::ValuesIn(keyFrames),
+                         [](const auto& info) { return info.param.name; });
