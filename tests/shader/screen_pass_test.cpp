@@ -90,12 +90,12 @@ TEST_F(Blur, BothPassesTogetherMakeARoundSymmetricGlow)
     testsupport::OffscreenTarget across(width, height);
     testsupport::OffscreenTarget both(width, height);
     blur(horizontal, source, across, 1.0f / width);
-    glBindTexture(GL_TEXTURE_2D, across.colour);
+    glBindTexture(GL_TEXTURE_2D, across.colorTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    blur(vertical, across.colour, both, 1.0f / height);
+    blur(vertical, across.colorTexture, both, 1.0f / height);
     both.savePng("blur_both");
 
     // Each value is the product of the two one-dimensional weights (within
