@@ -72,15 +72,6 @@ on_test_display() {
 }
 
 run_tests() {
-  # Mesa, X11 and the sound library keep a few allocations until exit by design.
-  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0"
-  # The sanitizer runtime's own record of thread-local blocks is off: for a
-  # block the C library put 16 bytes past a page start it reads a header that
-  # is not there, and the leak check at exit crashes scanning a made-up range
-  # (tests/sanitizer shows it). The leak check still reaches those blocks
-  # through the C library's own pointers.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # One test more than there are cores: the windowed tests take turns on the
   # display and spend most of their time waiting on the game's clock, with
   # the game held to thirty frames a second.

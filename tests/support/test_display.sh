@@ -55,6 +55,17 @@ case "$action" in
     # for the whole run.
     HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$run/cache
     export HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+    # What the sanitizer build reports and leaves alone (a normal build ignores
+    # these). Mesa, X11 and the sound library keep a few allocations until
+    # exit by design. The sanitizer runtime's own record of thread-local
+    # blocks is off: for a block the C library put 16 bytes past a page start
+    # it reads a header that is not there, and the leak check at exit crashes
+    # scanning a made-up range (tests/sanitizer shows it); the leak check still
+    # reaches those blocks through the C library's own pointers.
+    : "${LSAN_OPTIONS:=suppressions=$(dirname "$(realpath "$0")")/../sanitizer.supp:print_suppressions=0}"
+    : "${ASAN_OPTIONS:=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}"
+    : "${UBSAN_OPTIONS:=print_stacktrace=1:halt_on_error=1}"
+    export LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS
     exec "$@"
     ;;
   *)
