@@ -4,6 +4,7 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -18,6 +19,77 @@ Mesh quad(const glm::vec3& colour)
     mesh.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     mesh.faces = {{0, 1, 2}, {0, 2, 3}};
     return mesh;
+}
+
+Mesh cube(float half, const glm::vec3& colour)
+{
+    Mesh cube;
+    const glm::vec3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {1.0f, -1.0f}) {
+            const glm::vec3 n = axes[axis] * side, u = axes[(axis + 1) % 3] * side, v = axes[(axis + 2) % 3];
+            const auto base = static_cast<unsigned>(cube.positions.size());
+            for (const glm::vec2& c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+                cube.positions.push_back(half * (n + c.x * u + c.y * v));
+                cube.normals.push_back(n);
+                cube.colours.push_back(colour);
+            }
+            cube.faces.push_back({base, base + 1, base + 2});
+            cube.faces.push_back({base, base + 2, base + 3});
+        }
+    return cube;
+}
+
+Mesh triangles(const std::vector<glm::vec3>& positions, const std::vector<unsigned>& indices)
+{
+    Mesh mesh;
+    mesh.positions = positions;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+        mesh.faces.push_back({indices[i], indices[i + 1], indices[i + 2]});
+    return mesh;
+}
+
+Mesh grid(float size, int cells, float y)
+{
+    std::vector<glm::vec3> points;
+    std::vector<unsigned> indices;
+    const float cell = size / cells;
+    for (int row = 0; row <= cells; ++row)
+        for (int column = 0; column <= cells; ++column)
+            points.emplace_back(-0.5f * size + column * cell, y, -0.5f * size + row * cell);
+    const unsigned stride = cells + 1;
+    for (int row = 0; row < cells; ++row)
+        for (int column = 0; column < cells; ++column) {
+            const unsigned a = row * stride + column;
+            indices.insert(indices.end(), {a, a + stride, a + 1, a + 1, a + stride, a + stride + 1});
+        }
+    return triangles(points, indices);
+}
+
+Mesh box(const glm::vec3& l, const glm::vec3& h)
+{
+    return triangles({{l.x, l.y, l.z}, {h.x, l.y, l.z}, {h.x, h.y, l.z}, {l.x, h.y, l.z},
+                      {l.x, l.y, h.z}, {h.x, l.y, h.z}, {h.x, h.y, h.z}, {l.x, h.y, h.z}},
+                     {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                      3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5});
+}
+
+std::vector<unsigned> Mesh::triangleIndices() const
+{
+    std::vector<unsigned> out;
+    for (const std::vector<unsigned>& face : faces)
+        if (face.size() == 3)
+            out.insert(out.end(), face.begin(), face.end());
+    return out;
+}
+
+Scene flat(std::vector<Mesh> meshes)
+{
+    Scene scene;
+    for (unsigned i = 0; i < meshes.size(); ++i)
+        scene.root.meshes.push_back(i);
+    scene.meshes = std::move(meshes);
+    return scene;
 }
 
 namespace {
@@ -124,6 +196,9 @@ bool write(const Scene& scene, const std::string& path)
         for (std::size_t i = 0; i < scene.meshes.size(); ++i)
             out->mMeshes[i] = buildMesh(scene.meshes[i]);
     }
+    const std::filesystem::path file(path);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path());
     const bool binary = path.size() > 7 && path.compare(path.size() - 7, 7, ".assbin") == 0;
     Assimp::Exporter exporter;
     if (exporter.Export(out.get(), binary ? "assbin" : "collada", path) != AI_SUCCESS) {
