@@ -12,12 +12,10 @@ namespace testscene {
 
 Mesh quad(const glm::vec3& colour)
 {
-    Mesh mesh;
-    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    Mesh mesh = triangles({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3});
     mesh.normals.assign(4, {0, 0, 1});
     mesh.colours.assign(4, colour);
     mesh.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    mesh.faces = {{0, 1, 2}, {0, 2, 3}};
     return mesh;
 }
 
@@ -34,8 +32,7 @@ Mesh cube(float half, const glm::vec3& colour)
                 cube.normals.push_back(n);
                 cube.colours.push_back(colour);
             }
-            cube.faces.push_back({base, base + 1, base + 2});
-            cube.faces.push_back({base, base + 2, base + 3});
+            cube.faces.insert(cube.faces.end(), {{base, base + 1, base + 2}, {base, base + 2, base + 3}});
         }
     return cube;
 }
@@ -51,19 +48,16 @@ Mesh triangles(const std::vector<glm::vec3>& positions, const std::vector<unsign
 
 Mesh grid(float size, int cells, float y)
 {
-    std::vector<glm::vec3> points;
-    std::vector<unsigned> indices;
+    Mesh mesh;
     const float cell = size / cells;
     for (int row = 0; row <= cells; ++row)
         for (int column = 0; column <= cells; ++column)
-            points.emplace_back(-0.5f * size + column * cell, y, -0.5f * size + row * cell);
+            mesh.positions.emplace_back(-0.5f * size + column * cell, y, -0.5f * size + row * cell);
     const unsigned stride = cells + 1;
-    for (int row = 0; row < cells; ++row)
-        for (int column = 0; column < cells; ++column) {
-            const unsigned a = row * stride + column;
-            indices.insert(indices.end(), {a, a + stride, a + 1, a + 1, a + stride, a + stride + 1});
-        }
-    return triangles(points, indices);
+    for (unsigned a = 0; a + stride + 1 < mesh.positions.size(); ++a)
+        if ((a + 1) % stride != 0)
+            mesh.faces.insert(mesh.faces.end(), {{a, a + stride, a + 1}, {a + 1, a + stride, a + stride + 1}});
+    return mesh;
 }
 
 Mesh box(const glm::vec3& l, const glm::vec3& h)
@@ -94,6 +88,18 @@ Scene flat(std::vector<Mesh> meshes)
 
 namespace {
 
+// A new[] array of `count` values made from `values` (null when there are none).
+template <typename Out, typename In, typename Make>
+Out* arrayOf(const std::vector<In>& values, const Make& make)
+{
+    if (values.empty())
+        return nullptr;
+    Out* out = new Out[values.size()];
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out[i] = make(values[i]);
+    return out;
+}
+
 aiVector3D toAi(const glm::vec3& v)
 {
     return {v.x, v.y, v.z};
@@ -105,18 +111,13 @@ aiNode* buildNode(const Node& node)
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             out->mTransformation[row][column] = node.transform[column][row];
-    if (!node.meshes.empty()) {
-        out->mNumMeshes = static_cast<unsigned>(node.meshes.size());
-        out->mMeshes = new unsigned[node.meshes.size()];
-        for (std::size_t i = 0; i < node.meshes.size(); ++i)
-            out->mMeshes[i] = node.meshes[i];
-    }
-    if (!node.children.empty()) {
-        std::vector<aiNode*> children;
-        for (const Node& child : node.children)
-            children.push_back(buildNode(child));
+    out->mNumMeshes = static_cast<unsigned>(node.meshes.size());
+    out->mMeshes = arrayOf<unsigned>(node.meshes, [](unsigned m) { return m; });
+    std::vector<aiNode*> children;
+    for (const Node& child : node.children)
+        children.push_back(buildNode(child));
+    if (!children.empty())
         out->addChildren(static_cast<unsigned>(children.size()), children.data());
-    }
     return out;
 }
 
@@ -125,42 +126,23 @@ aiMesh* buildMesh(const Mesh& mesh)
     auto* out = new aiMesh;
     out->mName = mesh.name;
     out->mMaterialIndex = mesh.material;
-    const unsigned n = static_cast<unsigned>(mesh.positions.size());
-    out->mNumVertices = n;
-    out->mVertices = new aiVector3D[n];
-    for (unsigned i = 0; i < n; ++i)
-        out->mVertices[i] = toAi(mesh.positions[i]);
-    if (!mesh.normals.empty()) {
-        out->mNormals = new aiVector3D[n];
-        for (unsigned i = 0; i < n; ++i)
-            out->mNormals[i] = toAi(mesh.normals[i]);
-    }
-    if (!mesh.colours.empty()) {
-        out->mColors[0] = new aiColor4D[n];
-        for (unsigned i = 0; i < n; ++i)
-            out->mColors[0][i] = aiColor4D(mesh.colours[i].r, mesh.colours[i].g, mesh.colours[i].b, 1.0f);
-    }
-    if (!mesh.uvs.empty()) {
-        out->mTextureCoords[0] = new aiVector3D[n];
-        out->mNumUVComponents[0] = 2;
-        for (unsigned i = 0; i < n; ++i)
-            out->mTextureCoords[0][i] = aiVector3D(mesh.uvs[i].x, mesh.uvs[i].y, 0.0f);
-    }
+    out->mNumVertices = static_cast<unsigned>(mesh.positions.size());
+    out->mVertices = arrayOf<aiVector3D>(mesh.positions, toAi);
+    out->mNormals = arrayOf<aiVector3D>(mesh.normals, toAi);
+    out->mColors[0] = arrayOf<aiColor4D>(mesh.colours, [](const glm::vec3& c) { return aiColor4D(c.r, c.g, c.b, 1.0f); });
+    out->mTextureCoords[0] = arrayOf<aiVector3D>(mesh.uvs, [](const glm::vec2& uv) { return aiVector3D(uv.x, uv.y, 0.0f); });
+    out->mNumUVComponents[0] = mesh.uvs.empty() ? 0 : 2;
     out->mNumFaces = static_cast<unsigned>(mesh.faces.size());
     out->mFaces = new aiFace[mesh.faces.size()];
-    unsigned types = 0;
     for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
         const std::vector<unsigned>& face = mesh.faces[f];
         out->mFaces[f].mNumIndices = static_cast<unsigned>(face.size());
-        out->mFaces[f].mIndices = new unsigned[face.size()];
-        for (std::size_t k = 0; k < face.size(); ++k)
-            out->mFaces[f].mIndices[k] = face[k];
-        types |= face.size() == 1   ? aiPrimitiveType_POINT
-                 : face.size() == 2 ? aiPrimitiveType_LINE
-                 : face.size() == 3 ? aiPrimitiveType_TRIANGLE
-                                    : aiPrimitiveType_POLYGON;
+        out->mFaces[f].mIndices = arrayOf<unsigned>(face, [](unsigned i) { return i; });
+        out->mPrimitiveTypes |= face.size() == 1   ? aiPrimitiveType_POINT
+                                : face.size() == 2 ? aiPrimitiveType_LINE
+                                : face.size() == 3 ? aiPrimitiveType_TRIANGLE
+                                                   : aiPrimitiveType_POLYGON;
     }
-    out->mPrimitiveTypes = types;
     return out;
 }
 
@@ -169,10 +151,9 @@ aiMaterial* buildMaterial(const Material& material, unsigned index)
     auto* out = new aiMaterial;
     const aiString name("material" + std::to_string(index));
     out->AddProperty(&name, AI_MATKEY_NAME);
-    if (material.hasDiffuse) {
-        const aiColor4D diffuse(material.diffuse.r, material.diffuse.g, material.diffuse.b, 1.0f);
+    const aiColor4D diffuse(material.diffuse.r, material.diffuse.g, material.diffuse.b, 1.0f);
+    if (material.hasDiffuse)
         out->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
-    }
     for (std::size_t i = 0; i < material.textures.size(); ++i) {
         const aiString file(material.textures[i]);
         out->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(static_cast<int>(i)));
@@ -188,18 +169,14 @@ bool write(const Scene& scene, const std::string& path)
     out->mRootNode = buildNode(scene.root);
     out->mNumMaterials = static_cast<unsigned>(scene.materials.size());
     out->mMaterials = new aiMaterial*[scene.materials.size()];
-    for (std::size_t i = 0; i < scene.materials.size(); ++i)
-        out->mMaterials[i] = buildMaterial(scene.materials[i], static_cast<unsigned>(i));
-    if (!scene.meshes.empty()) {
-        out->mNumMeshes = static_cast<unsigned>(scene.meshes.size());
-        out->mMeshes = new aiMesh*[scene.meshes.size()];
-        for (std::size_t i = 0; i < scene.meshes.size(); ++i)
-            out->mMeshes[i] = buildMesh(scene.meshes[i]);
-    }
+    for (unsigned i = 0; i < out->mNumMaterials; ++i)
+        out->mMaterials[i] = buildMaterial(scene.materials[i], i);
+    out->mNumMeshes = static_cast<unsigned>(scene.meshes.size());
+    out->mMeshes = arrayOf<aiMesh*>(scene.meshes, buildMesh);
     const std::filesystem::path file(path);
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path());
-    const bool binary = path.size() > 7 && path.compare(path.size() - 7, 7, ".assbin") == 0;
+    const bool binary = file.extension() == ".assbin";
     Assimp::Exporter exporter;
     if (exporter.Export(out.get(), binary ? "assbin" : "collada", path) != AI_SUCCESS) {
         std::cout << "export of " << path << " failed: " << exporter.GetErrorString() << std::endl;

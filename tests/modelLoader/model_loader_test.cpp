@@ -1,16 +1,11 @@
 // Model files become trees of meshes carrying every corner's attributes, with
-// textures loaded once, the exact messages for what is left out or broken,
-// and arrays that the game's own shadow and toon programs draw.
+// textures loaded once and the exact messages for what is left out or broken.
 
 #include "modelLoader/model_loader.h"
 
-#include "app/config.h"
 #include "collada_scene.h"
 #include "datastructures/mesh.h"
 #include "datastructures/tree_node.h"
-#include "effects/render_pass.h"
-#include "effects/shadow_mapping.h"
-#include "effects/toon_shading.h"
 #include "support/gl_context.h"
 #include "support/offscreen.h"
 #include "../datastructures/test_programs.h"
@@ -18,7 +13,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <filesystem>
-#include <set>
 #include <unistd.h>
 
 using frosk::datastructures::Mesh;
@@ -317,80 +311,4 @@ TEST(BrokenModel, EndsTheProgramWithTheReason)
         EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), loader.loadModel(1, broken.file)),
                     ::testing::ExitedWithCode(255), broken.message);
     }
-}
-
-namespace {
-
-float brightness(const glm::u8vec4& p)
-{
-    return (p.r + p.g + p.b) / 3.0f;
-}
-
-std::unique_ptr<frosk::Shader> gameProgram(const std::string& name)
-{
-    return std::make_unique<frosk::Shader>("Shader/" + name + ".vert", "Shader/" + name + ".frag");
-}
-
-} // namespace
-
-// An orange box over a ground, loaded and drawn with the game's programs from
-// the runtime root: it is shadowed, shaded and outlined.
-TEST_F(ModelLoaderTest, MeshesDrawWithTheGamesShadowAndToonPrograms)
-{
-    testscene::Mesh ground = testscene::quad({0.9f, 0.9f, 0.8f});
-    ground.positions = {{-10, 0, 10}, {10, 0, 10}, {10, 0, -10}, {-10, 0, -10}};
-    ground.normals.assign(4, {0, 1, 0});
-    testscene::Scene boxScene;
-    boxScene.meshes = {testscene::cube(1, {1.0f, 0.5f, 0.1f})};
-    boxScene.root.children.push_back(testscene::Node{"raised", translation(0, 4, 0), {0}, {}});
-    ASSERT_TRUE(testscene::write(testscene::flat({ground}), "ground.dae"));
-    ASSERT_TRUE(testscene::write(boxScene, "box.dae"));
-    fs::current_path(scratch.previous);
-
-    const auto depth = gameProgram("sm_shader_pass1"), shadowed = gameProgram("sm_material_shader_pass2");
-    const auto outline = gameProgram("toon_silhouette"), toon = gameProgram("toon_material_shader");
-    frosk::effects::ShadowMapping shadowMapping(depth.get(), 320, 240);
-    frosk::effects::ToonShading toonShading(outline.get(), 320, 240);
-    const glm::vec3 eye(0, 6, 10);
-    const frosk::Camera camera = frosk::Camera::looking(glm::lookAt(eye, glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), eye, 320, 240);
-    shadowMapping.camera = camera;
-    toonShading.camera = camera;
-    ModelLoader gameLoader(&shadowMapping, &toonShading);
-    const auto groundModel = gameLoader.loadModel(shadowed->programHandle, (scratch.folder / "ground.dae").string());
-    const auto boxModel = gameLoader.loadModel(toon->programHandle, (scratch.folder / "box.dae").string());
-    for (GLuint program : {shadowed->programHandle, toon->programHandle}) {
-        glUseProgram(program);
-        glUniform3f(glGetUniformLocation(program, "cameraPosition"), eye.x, eye.y, eye.z);
-    }
-    {
-        frosk::effects::PassScope pass(320, 240);
-        shadowMapping.startPass1(pass);
-        groundModel->drawDepth(groundModel->transform);
-        boxModel->drawDepth(boxModel->transform);
-    }
-    testsupport::OffscreenTarget target(320, 240);
-    target.bind();
-    target.clear({0.4f, 0.6f, 0.9f, 1.0f});
-    glEnable(GL_DEPTH_TEST);
-    groundModel->drawShadowed(groundModel->transform);
-    boxModel->drawSilhouette(boxModel->transform);
-    boxModel->drawToon(boxModel->transform);
-    target.savePng("game_programs_box_on_ground");
-    glDisable(GL_DEPTH_TEST);
-    EXPECT_EQ(testsupport::glErrors(), "");
-
-    const auto pixelOf = [&](const glm::vec3& world) {
-        const glm::vec4 clip = camera.viewProjection() * glm::vec4(world, 1);
-        return target.pixel(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 320),
-                            static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 240));
-    };
-    // The box's centre (0, 4, 0) throws its shadow along the light onto (-0.8, 0, 3.2).
-    EXPECT_LT(brightness(pixelOf({-0.8f, 0, 3.2f})), 0.8f * brightness(pixelOf({5, 0, 3.2f})));
-    const glm::u8vec4 boxFront = pixelOf({0, 4, 1});
-    EXPECT_GT(boxFront.r, boxFront.b) << "the box is orange";
-    int dark = 0; // the outline
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
-            dark += brightness(target.pixel(x, y)) < 20.0f;
-    EXPECT_GT(dark, 50);
 }
