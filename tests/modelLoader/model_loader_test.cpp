@@ -43,18 +43,15 @@ struct ScratchFolder {
 };
 
 // The meshes of the tree in order, each with the matrix the traversal hands it.
-void collect(TreeNode& node, const glm::mat4& matrix, std::vector<std::pair<Mesh*, glm::mat4>>& out)
+std::vector<std::pair<Mesh*, glm::mat4>> meshesOf(TreeNode& node, glm::mat4 matrix = glm::mat4(1.0f))
 {
+    matrix *= node.transform;
+    std::vector<std::pair<Mesh*, glm::mat4>> out;
     for (auto& mesh : node.meshes)
         out.emplace_back(mesh.get(), matrix);
     for (auto& child : node.children)
-        collect(*child, matrix * child->transform, out);
-}
-
-std::vector<std::pair<Mesh*, glm::mat4>> meshesOf(TreeNode& root)
-{
-    std::vector<std::pair<Mesh*, glm::mat4>> out;
-    collect(root, root.transform, out);
+        for (const auto& placed : meshesOf(*child, matrix))
+            out.push_back(placed);
     return out;
 }
 
