@@ -1,6 +1,5 @@
-// The generated data set read back file by file with the libraries the game
-// uses (models, images, sounds, font, icons), its shapes where the game relies
-// on them, and the same bytes from every run of the generator as in the build.
+// The generated data set read back with the game's libraries (models, images, sounds, font, icons), its shapes
+// where the game relies on them, and the same bytes from every run of the generator as in the build.
 
 #include "model_scene.h"
 #include "support/sound_device.h"

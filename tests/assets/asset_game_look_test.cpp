@@ -1,7 +1,5 @@
-// The generated models as the game draws them (its model loader, its shadow,
-// toon and sky programs), saved under build/screenshots/ for a person to look
-// at: each model alone, the sky from inside, and each level with its targets,
-// snowmen and the held cake, from above and from where the player starts.
+// The generated models drawn by the game's loader and programs into build/screenshots/: each model alone, the sky
+// from inside, each level with its targets, snowmen and held cake from above and from the player's start.
 
 #include "assetgen.h"
 #include "model_scene.h"
@@ -161,7 +159,8 @@ TEST_F(GameLook, EachModelAlone)
         const assettest::ModelRead read("Models/" + std::string(name) + ".dae");
         const vec3 centre = (read.low + read.high) * 0.5f;
         const float distance = glm::length(read.high - read.low) * 0.5f / std::sin(glm::radians(25.0f));
-        const auto rgba = draw(centre + glm::normalize(vec3(1.0f, 0.55f, 0.75f)) * distance, centre, {{load(name), mat4(1.0f)}}, false, {}, 3.0f * distance);
+        const vec3 eye = centre + glm::normalize(vec3(1.0f, 0.55f, 0.75f)) * distance;
+        const auto rgba = draw(eye, centre, {{load(name), mat4(1.0f)}}, false, {}, 3.0f * distance);
         target->savePng(std::string("asset_") + name);
         EXPECT_GT(covered(rgba), 0.03);
     }

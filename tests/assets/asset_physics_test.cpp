@@ -1,6 +1,5 @@
-// The generated collision models in the game's own physics world: the player
-// lands where the game starts him, cakes come to rest on the ground and on
-// what carries the targets, and thrown cakes meet targets and snowmen.
+// The generated collision models in the game's physics world: the player lands at the start, cakes rest on the
+// ground and on what carries the targets, and thrown cakes meet targets and snowmen.
 
 #include "assetgen.h"
 
@@ -72,9 +71,11 @@ TEST(ThrownCakes, StopAtATargetAndEachSnowmanAndFlyOverTheirHeads)
         glm::vec3 from, at;
         bool stops;
     };
-    std::vector<Throw> throws{{"Models/target5.dae", board, glm::vec3(board * glm::vec4(8, assetgen::targetBoardCentre, 0, 1)), centre, true}};
+    const glm::vec3 front(board * glm::vec4(8, assetgen::targetBoardCentre, 0, 1));
+    std::vector<Throw> throws{{"Models/target5.dae", board, front, centre, true}};
     const glm::mat4 snowman = glm::translate(glm::mat4(1.0f), glm::vec3(0, -1.95f, 0));
-    for (const auto& [file, scale] : {std::pair{"Models/snowman_boundingbox2.dae", 1.0f}, {"Models/snowman_boundingbox_woman.dae", 0.9f},
+    for (const auto& [file, scale] : {std::pair{"Models/snowman_boundingbox2.dae", 1.0f},
+                                      {"Models/snowman_boundingbox_woman.dae", 0.9f},
                                       {"Models/snowman_boundingbox_child.dae", 0.5f}})
         for (const float height : {1.06f * scale, 1.75f * scale + 0.7f})
             throws.push_back({file, snowman, {3, -1.95f + height, 0}, {0, -1.95f + height, 0}, height < 1.5f * scale});
@@ -83,7 +84,8 @@ TEST(ThrownCakes, StopAtATargetAndEachSnowmanAndFlyOverTheirHeads)
         Physics physics;
         PhysicModel model;
         const auto shape = model.loadShape(physics, t.file, t.pose);
-        ASSERT_NE(std::string(t.file).find("target") != std::string::npos ? physics.addTargetBody(shape, t.pose, nullptr) : physics.addStaticBody(shape, t.pose), nullptr);
+        const bool target = std::string(t.file).find("target") != std::string::npos;
+        ASSERT_NE(target ? physics.addTargetBody(shape, t.pose, nullptr) : physics.addStaticBody(shape, t.pose), nullptr);
         Body* cake = physics.throwCake(t.from, glm::normalize(t.at - t.from) * 20.0f, 0);
         run(physics, 1.0, false);
         const float beyond = glm::dot(physics.position(cake) - t.at, glm::normalize(t.at - t.from));

@@ -1,7 +1,6 @@
 #pragma once
 
-// A generated model read the way the game reads it (Assimp with the game's
-// flags for drawn or collision models): the bounds of its placed vertices and
+// A generated model read as the game reads it (Assimp, the game's flags): the bounds of its placed vertices and
 // each mesh instance's diffuse texture file.
 
 #include <assimp/Importer.hpp>

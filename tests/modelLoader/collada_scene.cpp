@@ -1,3 +1,4 @@
+// The test scenes built as Assimp scenes and written with its exporters.
 #include "collada_scene.h"
 
 #include <assimp/Exporter.hpp>

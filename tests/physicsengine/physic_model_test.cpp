@@ -1,6 +1,5 @@
-// Collision models read from files: one static body per mesh with the nodes'
-// transforms baked in, the first mesh as a target's shape, unusable meshes
-// skipped with messages naming the file, and unreadable files fatal.
+// Collision models from files: a static body per mesh with the nodes' transforms baked in, the first mesh as a
+// target's shape, unusable meshes skipped with messages naming the file, unreadable files fatal.
 
 #include "world_fixture.h"
 

@@ -1,7 +1,5 @@
-// The physics world the game steps: its step lengths, when cakes sleep, which
-// bodies report contacts and which only record a cake's id, fast cakes that
-// must not tunnel, averaged bounces, moving targets, removal, refused shapes
-// and the startup failure messages.
+// The physics world: step lengths, sleep and contact reports, ids recorded on bounds, no tunnelling, averaged
+// bounces, moving targets, removal during reports, refused shapes and the startup failure messages.
 
 #include "world_fixture.h"
 
@@ -18,11 +16,6 @@ namespace {
 
 const glm::vec3 still(0.0f);
 const testscene::Mesh board = testscene::box({-2, -2, -0.1f}, {2, 2, 0.1f});
-
-bool samePair(const std::pair<Body*, Body*>& pair, Body* a, Body* b)
-{
-    return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a);
-}
 
 } // namespace
 
@@ -74,7 +67,7 @@ TEST_F(WorldTest, ACakeThrownAtATargetReportsOneTouchWithItsOwnersAndRecordsItsI
     for (int frame = 0; frame < 60 && reports.contacts.empty(); ++frame)
         physics->step(1.0 / 60.0);
     ASSERT_EQ(reports.contacts.size(), 1u);
-    EXPECT_TRUE(samePair(reports.contacts[0], cake, target));
+    EXPECT_TRUE(reports.contacts[0] == std::pair(cake, target) || reports.contacts[0] == std::pair(target, cake));
     EXPECT_EQ(physics->targetOf(target), targetObject);
     EXPECT_EQ(physics->cakeOf(cake), cakeObject);
     EXPECT_EQ(physics->cakeOf(target), nullptr);

@@ -1,7 +1,5 @@
-// The player's capsule: falling at the speed it is moved, landing, walking,
-// stopping at walls, steps and slopes too steep and at cakes without pushing
-// them, resting on steep faces, and meeting moving targets where they were
-// just put, riding and pushed by them.
+// The player's capsule: falling, landing, walking, stopped by walls, high steps, steep slopes and cakes it does not
+// push, resting on steep faces, and meeting, riding and pushed by moving targets where they were just put.
 
 #include "world_fixture.h"
 
@@ -121,14 +119,16 @@ TEST_F(CapsuleTest, RestsOnASteepFaceWithoutSlidingAndCannotClimbIt)
         for (const double dt : {1.0 / 60.0, 1.0 / 15.0}) {
             const glm::vec3 gravity(0.0f, -9.8f * static_cast<float>(dt), 0.0f);
             physics->setPlayerPosition({3.5, 20, z});
-            for (int frames = 0; !(physics->movePlayer(gravity, 0.001f, static_cast<float>(dt)) & collisionDown) && frames < 300; ++frames) {
-            }
+            for (int frames = 0; frames < 300; ++frames)
+                if (physics->movePlayer(gravity, 0.001f, static_cast<float>(dt)) & collisionDown)
+                    break;
             const glm::dvec3 touched = player();
             ASSERT_GT(touched.y, standing + 1.0) << "the capsule did not come down on the face at z " << z;
             unsigned flags = collisionDown;
             for (double t = 0.0; t < 2.0; t += dt)
                 flags &= physics->movePlayer(gravity, 0.001f, static_cast<float>(dt));
-            EXPECT_LT(glm::distance(player(), touched), 1e-3) << "slid along the face at z " << z << ", " << 1.0 / dt << " frames a second";
+            EXPECT_LT(glm::distance(player(), touched), 1e-3) << "slid along the face at z " << z << ", " << 1.0 / dt
+                                                              << " frames a second";
             EXPECT_TRUE(flags & collisionDown) << "the capsule does not rest on the face";
         }
     const glm::dvec3 resting = player();
