@@ -20,7 +20,7 @@ namespace {
 
 std::string modelPath(const std::string& name)
 {
-    return (std::filesystem::temp_directory_path() / ("crumbrise_physic_model_" + std::to_string(getpid())) / name).string();
+    return (std::filesystem::temp_directory_path() / "crumbrise_physic_model" / name).string();
 }
 
 testscene::Mesh triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c)
