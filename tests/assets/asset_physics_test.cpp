@@ -1,6 +1,5 @@
-// The generated collision models in the game's own physics world: the player
-// lands where the game starts him, cakes come to rest on the ground and on
-// what carries the targets, and a thrown cake meets a placed target.
+// The generated collision models in the game's physics world: the player lands at the start, cakes rest on the
+// ground and on what carries the targets, and thrown cakes meet targets and snowmen.
 
 #include "assetgen.h"
 
@@ -59,46 +58,41 @@ TEST_P(LevelGround, PlayerLandsAndCakesRestOnTheGroundAndOnWhatCarriesTheTargets
 
 INSTANTIATE_TEST_SUITE_P(BothLevels, LevelGround, ::testing::Values(1, 2));
 
-TEST(TargetCollision, AThrownCakeReachesAPlacedTarget)
+// Thrown at 20 units/s at a collision model placed as the game places it:
+// the cake stops on the near side of a target's board and of each snowman's
+// middle ball, and flies on over a snowman's head.
+TEST(ThrownCakes, StopAtATargetAndEachSnowmanAndFlyOverTheirHeads)
 {
-    Physics physics;
-    const assetgen::TargetPlacement& t = assetgen::levelTargets(1)[1];
-    const glm::mat4 pose = assetgen::targetMatrix(t, 0.0f);
-    PhysicModel board;
-    Body* target = physics.addTargetBody(board.loadShape(physics, "Models/target5.dae", pose), pose, nullptr);
-    ASSERT_NE(target, nullptr);
-    // Thrown from 8 units in front of the board's face straight at its middle.
-    const glm::vec3 centre(pose * glm::vec4(0, assetgen::targetBoardCentre, 0, 1));
-    const glm::vec3 from(pose * glm::vec4(8, assetgen::targetBoardCentre, 0, 1));
-    Body* cake = physics.throwCake(from, glm::normalize(centre - from) * 20.0f, 0);
-    run(physics, 1.0, false);
-    // The board stops the cake: it ends in front of the face, not behind it.
-    const glm::vec3 local(glm::inverse(pose) * glm::vec4(physics.position(cake), 1));
-    EXPECT_GT(local.x, 0.0f);
-}
-
-TEST(SnowmanCollision, EachKindStopsACakeThrownAtItsMiddle)
-{
-    const char* files[3] = {"Models/snowman_boundingbox2.dae", "Models/snowman_boundingbox_woman.dae",
-                            "Models/snowman_boundingbox_child.dae"};
-    const float scales[3] = {1.0f, 0.9f, 0.5f};
-    for (int k = 0; k < 3; ++k) {
-        SCOPED_TRACE(files[k]);
+    const glm::mat4 board = assetgen::targetMatrix(assetgen::levelTargets(1)[1], 0.0f);
+    const glm::vec3 centre(board * glm::vec4(0, assetgen::targetBoardCentre, 0, 1));
+    struct Throw {
+        const char* file;
+        glm::mat4 pose;
+        glm::vec3 from, at;
+        bool stops;
+    };
+    const glm::vec3 front(board * glm::vec4(8, assetgen::targetBoardCentre, 0, 1));
+    std::vector<Throw> throws{{"Models/target5.dae", board, front, centre, true}};
+    const glm::mat4 snowman = glm::translate(glm::mat4(1.0f), glm::vec3(0, -1.95f, 0));
+    for (const auto& [file, scale] : {std::pair{"Models/snowman_boundingbox2.dae", 1.0f},
+                                      {"Models/snowman_boundingbox_woman.dae", 0.9f},
+                                      {"Models/snowman_boundingbox_child.dae", 0.5f}})
+        for (const float height : {1.06f * scale, 1.75f * scale + 0.7f})
+            throws.push_back({file, snowman, {3, -1.95f + height, 0}, {0, -1.95f + height, 0}, height < 1.5f * scale});
+    for (const Throw& t : throws) {
+        SCOPED_TRACE(std::string(t.file) + (t.stops ? " at its middle" : " over it"));
         Physics physics;
         PhysicModel model;
-        const glm::mat4 pose = glm::translate(glm::mat4(1.0f), glm::vec3(0, -1.95f, 0));
-        ASSERT_NE(physics.addStaticBody(model.loadShape(physics, files[k], pose), pose), nullptr);
-        // Straight at the middle ball, at its height for this size; it must
-        // bounce off, not pass through.
-        const float middle = -1.95f + 1.06f * scales[k];
-        Body* cake = physics.throwCake({3.0f, middle, 0.0f}, {-20.0f, 0.0f, 0.0f}, 0);
-        run(physics, 0.4, false);
-        EXPECT_GT(physics.position(cake).x, 0.0f);
-        physics.removeBody(cake);
-        // Thrown over the top of the head it flies on.
-        Body* high = physics.throwCake({3.0f, -1.95f + 1.75f * scales[k] + 0.7f, 0.0f}, {-20.0f, 0.0f, 0.0f}, 1);
-        run(physics, 0.4, false);
-        EXPECT_LT(physics.position(high).x, -2.0f);
+        const auto shape = model.loadShape(physics, t.file, t.pose);
+        const bool target = std::string(t.file).find("target") != std::string::npos;
+        ASSERT_NE(target ? physics.addTargetBody(shape, t.pose, nullptr) : physics.addStaticBody(shape, t.pose), nullptr);
+        Body* cake = physics.throwCake(t.from, glm::normalize(t.at - t.from) * 20.0f, 0);
+        run(physics, 1.0, false);
+        const float beyond = glm::dot(physics.position(cake) - t.at, glm::normalize(t.at - t.from));
+        if (t.stops)
+            EXPECT_LT(beyond, 0.0f) << "it passed through";
+        else
+            EXPECT_GT(beyond, 2.0f) << "it did not fly on";
     }
 }
 

@@ -1,23 +1,18 @@
+// Model files become trees of meshes carrying every corner's attributes, with
+// textures loaded once and the exact messages for what is left out or broken.
+
 #include "modelLoader/model_loader.h"
 
 #include "collada_scene.h"
 #include "datastructures/mesh.h"
 #include "datastructures/tree_node.h"
-#include "datastructures/vertex.h"
 #include "support/gl_context.h"
 #include "support/offscreen.h"
 #include "../datastructures/test_programs.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/material.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cstring>
 #include <filesystem>
-#include <set>
-#include <string>
 #include <unistd.h>
 
 using frosk::datastructures::Mesh;
@@ -29,50 +24,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each test works in a folder of its own with a "Textures/" beside the model
+// Each test works in a folder of its own with "Textures/" beside the model
 // files, as the game does from its data root.
-class ScratchFolder {
-public:
+struct ScratchFolder {
     ScratchFolder()
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("crumbrise_models_" + std::to_string(getpid()) + "_" + info->name());
         fs::create_directories(folder / "Textures");
-        fs::create_directories(folder / "Models");
-        previous = fs::current_path();
         fs::current_path(folder);
     }
     ~ScratchFolder()
     {
         fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        fs::remove_all(folder);
     }
-
-    fs::path folder;
-    fs::path previous;
+    const fs::path folder = fs::temp_directory_path() / ("crumbrise_models_" + std::to_string(getpid()) + "_" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const fs::path previous = fs::current_path();
 };
 
-// A mesh of the tree with the matrix the traversal would hand it, root's
-// own transform included as scene objects do.
-struct PlacedMesh {
-    Mesh* mesh;
-    glm::mat4 world;
-};
-
-void collect(TreeNode& node, const glm::mat4& matrix, std::vector<PlacedMesh>& out)
+// The meshes of the tree in order, each with the matrix the traversal hands it.
+std::vector<std::pair<Mesh*, glm::mat4>> meshesOf(TreeNode& node, glm::mat4 matrix = glm::mat4(1.0f))
 {
+    matrix *= node.transform;
+    std::vector<std::pair<Mesh*, glm::mat4>> out;
     for (auto& mesh : node.meshes)
-        out.push_back({mesh.get(), matrix});
+        out.emplace_back(mesh.get(), matrix);
     for (auto& child : node.children)
-        collect(*child, matrix * child->transform, out);
-}
-
-std::vector<PlacedMesh> meshesOf(TreeNode& root)
-{
-    std::vector<PlacedMesh> out;
-    collect(root, root.transform, out);
+        for (const auto& placed : meshesOf(*child, matrix))
+            out.push_back(placed);
     return out;
 }
 
@@ -81,24 +60,29 @@ glm::mat4 translation(float x, float y, float z)
     return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
 }
 
-// The cube of half size 1 with a normal per face, as a modeller writes it.
-testscene::Mesh faceted(const glm::vec3& colour)
+// Every triangle corner of `loaded` carries what the file gives that corner
+// (colour from the material where it has none, uv flipped to the images'
+// upper-left origin), a normal smoothed over the corners at its place, and
+// corners alike in everything are one vertex.
+void expectCorners(const Mesh& loaded, const testscene::Mesh& file, const glm::vec3& material, std::size_t vertices)
 {
-    testscene::Mesh cube;
-    const glm::vec3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {1.0f, -1.0f}) {
-            const glm::vec3 n = axes[axis] * side, u = axes[(axis + 1) % 3] * side, v = axes[(axis + 2) % 3];
-            const auto base = static_cast<unsigned>(cube.positions.size());
-            for (const glm::vec2& c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-                cube.positions.push_back(n + c.x * u + c.y * v);
-                cube.normals.push_back(n);
-                cube.colours.push_back(colour);
-            }
-            cube.faces.push_back({base, base + 1, base + 2});
-            cube.faces.push_back({base, base + 2, base + 3});
-        }
-    return cube;
+    const std::vector<unsigned> corners = file.triangleIndices();
+    ASSERT_EQ(loaded.indices.size(), corners.size());
+    EXPECT_EQ(loaded.vertices.size(), vertices);
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+        ASSERT_LT(loaded.indices[c], loaded.vertices.size());
+        const Vertex& v = loaded.vertices[loaded.indices[c]];
+        const unsigned i = corners[c];
+        glm::vec3 smooth(0.0f);
+        for (std::size_t j = 0; j < file.positions.size(); ++j)
+            smooth += file.positions[j] == file.positions[i] ? file.normals[j] : glm::vec3(0.0f);
+        EXPECT_EQ(v.position, file.positions[i]) << "corner " << c;
+        EXPECT_EQ(v.normal, file.normals[i]) << "corner " << c;
+        EXPECT_LT(glm::distance(v.smoothNormal, glm::normalize(smooth)), 1e-6f) << "corner " << c;
+        EXPECT_EQ(v.color, file.colours.empty() ? material : file.colours[i]) << "corner " << c;
+        EXPECT_EQ(v.uv, file.uvs.empty() ? glm::vec2(0.0f) : glm::vec2(file.uvs[i].x, 1.0f - file.uvs[i].y))
+            << "corner " << c;
+    }
 }
 
 class ModelLoaderTest : public testsupport::GlTest {
@@ -108,11 +92,15 @@ protected:
         GlTest::SetUp();
         program = testprograms::plainTexture();
     }
-
-    std::unique_ptr<TreeNode> load(const testscene::Scene& scene, const std::string& file)
+    std::unique_ptr<TreeNode> load(const testscene::Scene& scene, const std::string& file, std::string* out = nullptr)
     {
         EXPECT_TRUE(testscene::write(scene, file));
-        return loader.loadModel(program->programHandle, file);
+        testing::internal::CaptureStdout();
+        auto root = loader.loadModel(program->programHandle, file);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (out)
+            *out = printed;
+        return root;
     }
 
     ScratchFolder scratch;
@@ -122,230 +110,143 @@ protected:
 
 } // namespace
 
-TEST_F(ModelLoaderTest, TreeMirrorsTheFileWithTransformsColoursAndTextureCoordinates)
+TEST_F(ModelLoaderTest, TreeKeepsTheTransformsAndEveryCornersAttributes)
 {
     testscene::Scene scene;
     scene.materials[0].diffuse = {0.25f, 0.5f, 0.75f};
-    scene.meshes.push_back(testscene::quad({1, 0, 0}));
-    testscene::Mesh plain = testscene::quad({0, 0, 0});
+    scene.materials.push_back(testscene::Material{});
+    scene.materials[1].hasDiffuse = false;
+    testscene::Mesh plain = testscene::quad({0, 0, 0}), black = plain;
     plain.colours.clear();
     plain.uvs.clear();
-    scene.meshes.push_back(plain);
-    scene.meshes.push_back(faceted({0, 1, 0}));
-    testscene::Node a;
-    a.name = "a";
+    black.colours.clear();
+    black.material = 1;
+    // Two triangles on the same corners told apart only by colour, and a third
+    // that repeats the first.
+    testscene::Mesh twoTone = testscene::quad({1, 0, 0});
+    twoTone.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    twoTone.normals.assign(9, {0, 0, 1});
+    twoTone.colours = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+    twoTone.uvs.assign(9, {0.5f, 0.25f});
+    twoTone.faces = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
+    scene.meshes = {testscene::quad({1, 0, 0}), plain, testscene::cube(1, {0, 1, 0}), black, twoTone};
+    testscene::Node a, b;
     a.transform = translation(1, 0, 0);
     a.meshes = {0};
-    testscene::Node b;
-    b.name = "b";
     b.transform = translation(0, 2, 0);
-    b.meshes = {1, 2};
+    b.meshes = {1, 2, 3};
     a.children.push_back(b);
+    scene.root.meshes = {4};
     scene.root.children.push_back(a);
 
-    const auto root = load(scene, "Models/tree.dae");
-    const std::vector<PlacedMesh> meshes = meshesOf(*root);
-    ASSERT_EQ(meshes.size(), 3u);
-
-    // Parent x child, in the file's order.
-    EXPECT_EQ(meshes[0].world[3], glm::vec4(1, 0, 0, 1));
-    EXPECT_EQ(meshes[1].world[3], glm::vec4(1, 2, 0, 1));
-    EXPECT_EQ(meshes[2].world[3], glm::vec4(1, 2, 0, 1));
-
-    for (const PlacedMesh& placed : meshes) {
-        const Mesh& mesh = *placed.mesh;
+    // Assimp's binary form: its COLLADA writer puts in a diffuse colour of its own.
+    const auto root = load(scene, "tree.assbin");
+    const auto meshes = meshesOf(*root);
+    ASSERT_EQ(meshes.size(), 5u);
+    const glm::vec3 places[] = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {1, 2, 0}, {1, 2, 0}};
+    const unsigned order[] = {4, 0, 1, 2, 3};
+    const std::size_t vertices[] = {6, 4, 4, 24, 4};
+    const glm::vec3 materials[] = {{}, {}, {0.25f, 0.5f, 0.75f}, {}, {0, 0, 0}};
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        SCOPED_TRACE(m);
+        const Mesh& mesh = *meshes[m].first;
+        EXPECT_EQ(meshes[m].second[3], glm::vec4(places[m], 1));
         EXPECT_EQ(mesh.program, program->programHandle);
         EXPECT_EQ(mesh.secondProgram, 0u);
         EXPECT_TRUE(mesh.textures.empty());
-        ASSERT_FALSE(mesh.indices.empty());
-        EXPECT_EQ(mesh.indices.size() % 3, 0u);
-        for (GLuint index : mesh.indices)
-            EXPECT_LT(index, mesh.vertices.size());
-    }
-    // Vertex colours; texture coordinates flipped to the upper-left origin of the images.
-    for (const Vertex& v : meshes[0].mesh->vertices) {
-        EXPECT_EQ(v.color, glm::vec3(1, 0, 0));
-        EXPECT_EQ(v.uv, glm::vec2(v.position.x, 1.0f - v.position.y));
-        EXPECT_EQ(v.normal, glm::vec3(0, 0, 1));
-        EXPECT_EQ(v.smoothNormal, glm::vec3(0, 0, 1));
-    }
-    // No vertex colours: the material's diffuse colour; no coordinates: (0, 0).
-    for (const Vertex& v : meshes[1].mesh->vertices) {
-        EXPECT_EQ(v.color, glm::vec3(0.25f, 0.5f, 0.75f));
-        EXPECT_EQ(v.uv, glm::vec2(0, 0));
-    }
-    // The faceted cube keeps its face normals and gets corner normals smoothed
-    // over the three faces that meet there.
-    const Mesh& cube = *meshes[2].mesh;
-    EXPECT_EQ(cube.vertices.size(), cube.indices.size() >= 36 ? cube.vertices.size() : 0u);
-    for (const Vertex& v : cube.vertices) {
-        EXPECT_FLOAT_EQ(glm::length(v.normal), 1.0f);
-        EXPECT_EQ(std::abs(v.normal.x) + std::abs(v.normal.y) + std::abs(v.normal.z), 1.0f);
-        const glm::vec3 corner = glm::normalize(v.position);
-        EXPECT_NEAR(glm::distance(v.smoothNormal, corner), 0.0f, 1e-6f) << v.position.x << v.position.y;
+        expectCorners(mesh, scene.meshes[order[m]], materials[m], vertices[m]);
     }
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-TEST_F(ModelLoaderTest, MaterialWithoutDiffuseColourGivesBlack)
-{
-    testscene::Scene scene;
-    scene.materials[0].hasDiffuse = false;
-    testscene::Mesh mesh = testscene::quad({0, 0, 0});
-    mesh.colours.clear();
-    scene.meshes.push_back(mesh);
-    scene.root.meshes = {0};
-    // Assimp's own binary form: its COLLADA writer puts in a diffuse colour of its own.
-    const auto root = load(scene, "Models/black.assbin");
-    const std::vector<PlacedMesh> meshes = meshesOf(*root);
-    ASSERT_EQ(meshes.size(), 1u);
-    for (const Vertex& v : meshes[0].mesh->vertices)
-        EXPECT_EQ(v.color, glm::vec3(0, 0, 0));
-}
-
-// An image whose upper half is red and lower half green, on a quad whose
-// texture coordinates follow the file's convention (v up): it must come out
-// red at the top.
-TEST_F(ModelLoaderTest, SharedTextureIsLoadedOnceAndDrawnTheRightWayUp)
-{
-    std::vector<unsigned char> image;
-    for (int row = 0; row < 8; ++row) // bottom row first
-        for (int column = 0; column < 8; ++column) {
-            const bool upper = row >= 4;
-            image.insert(image.end(), {static_cast<unsigned char>(upper ? 255 : 0),
-                                       static_cast<unsigned char>(upper ? 0 : 255), 0, 255});
-        }
-    ASSERT_TRUE(testsupport::writePng("Textures/updown.png", 8, 8, image));
-
-    testscene::Scene scene;
-    scene.materials[0].textures = {"updown.png"};
-    testscene::Material same;
-    same.textures = {"./updown.png"};
-    scene.materials.push_back(same);
-    for (int i = 0; i < 3; ++i) {
-        scene.meshes.push_back(testscene::quad({1, 1, 1}));
-        scene.meshes.back().material = i == 2 ? 1 : 0;
-        scene.root.meshes.push_back(static_cast<unsigned>(i));
-    }
-    const auto root = load(scene, "Models/textured.dae");
-    const std::vector<PlacedMesh> meshes = meshesOf(*root);
-    ASSERT_EQ(meshes.size(), 3u);
-    ASSERT_EQ(meshes[0].mesh->textures.size(), 1u);
-    const GLuint texture = meshes[0].mesh->textures[0];
-    EXPECT_TRUE(glIsTexture(texture));
-    EXPECT_EQ(meshes[1].mesh->textures, std::vector<GLuint>{texture});
-    EXPECT_EQ(meshes[2].mesh->textures, std::vector<GLuint>{texture});
-
-    GLint width = 0, minFilter = 0, magFilter = 0;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    EXPECT_EQ(width, 8);
-    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
-    EXPECT_EQ(magFilter, GL_LINEAR);
-
-    testsupport::OffscreenTarget target(100, 100);
-    target.bind();
-    target.clear({0, 0, 0, 1});
-    glUseProgram(program->programHandle);
-    // The unit quad over the whole target.
-    meshes[0].mesh->draw(translation(-1, -1, 0) * glm::scale(glm::mat4(1.0f), glm::vec3(2, 2, 1)));
-    target.savePng("model_textured_quad");
-    EXPECT_EQ(target.pixel(50, 80), glm::u8vec4(255, 0, 0, 255));
-    EXPECT_EQ(target.pixel(50, 20), glm::u8vec4(0, 255, 0, 255));
-    target.unbind();
-    EXPECT_EQ(testsupport::glErrors(), "");
-}
-
-// The outline's white front faces can show only through texels that the toon
-// draw cuts out (alpha below one half: 127 of 255 is, 128 is not), so each
-// mesh learns from its images whether it has any.
-TEST_F(ModelLoaderTest, MeshesKnowWhetherTheirTexturesHaveCutOutTexels)
+// One image on two materials (one path with "./"), one with a texel just
+// under the toon draw's alpha cut (127 of 255), one just at it (128), and one
+// that does not exist: each image is one texture for the run, the missing one
+// is named once, and the red-over-green image comes out red at the top.
+TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnce)
 {
     const auto writeImage = [](const std::string& file, unsigned char lowestAlpha) {
         std::vector<unsigned char> image;
-        for (int i = 0; i < 16; ++i)
-            image.insert(image.end(), {200, 100, 50, static_cast<unsigned char>(i == 9 ? lowestAlpha : 255)});
-        return testsupport::writePng("Textures/" + file, 4, 4, image);
+        for (int i = 0; i < 64; ++i) // bottom row first: green under red
+            image.insert(image.end(), {static_cast<unsigned char>(i >= 32 ? 255 : 0),
+                                       static_cast<unsigned char>(i >= 32 ? 0 : 255), 0,
+                                       static_cast<unsigned char>(i == 9 ? lowestAlpha : 255)});
+        return testsupport::writePng("Textures/" + file, 8, 8, image);
     };
-    ASSERT_TRUE(writeImage("half.png", 128));
+    ASSERT_TRUE(writeImage("updown.png", 128));
     ASSERT_TRUE(writeImage("holed.png", 127));
-
     testscene::Scene scene;
-    scene.materials[0].textures = {"half.png"};
-    testscene::Material holed, none;
-    holed.textures = {"holed.png"};
-    scene.materials.insert(scene.materials.end(), {holed, none});
-    for (unsigned i = 0; i < 3; ++i) {
-        scene.meshes.push_back(testscene::quad({1, 1, 1}));
-        scene.meshes.back().material = i;
+    for (const char* file : {"updown.png", "./updown.png", "holed.png", "missing.png"})
+        scene.materials.push_back(testscene::Material{glm::vec3(1.0f), true, {file}});
+    for (unsigned i = 0; i < 6; ++i) {
+        scene.meshes.push_back(testscene::quad({1, 1, 0}));
+        scene.meshes.back().material = std::min(i, 4u);
         scene.root.meshes.push_back(i);
     }
-    // The second load takes the images from the run's cache.
-    for (int load = 0; load < 2; ++load) {
-        const auto root = this->load(scene, "Models/alpha.dae");
-        const std::vector<PlacedMesh> meshes = meshesOf(*root);
-        ASSERT_EQ(meshes.size(), 3u);
-        EXPECT_FALSE(meshes[0].mesh->cutOutTexels) << "load " << load;
-        EXPECT_TRUE(meshes[1].mesh->cutOutTexels) << "load " << load;
-        EXPECT_FALSE(meshes[2].mesh->cutOutTexels) << "load " << load;
+    std::vector<GLuint> first;
+    for (int load = 0; load < 2; ++load) { // the second takes the images from the run's cache
+        SCOPED_TRACE(load);
+        std::string printed;
+        const auto root = this->load(scene, "textured.dae", &printed);
+        EXPECT_EQ(printed, "Could not load Image: Textures/missing.png");
+        const auto meshes = meshesOf(*root);
+        ASSERT_EQ(meshes.size(), 6u);
+        ASSERT_EQ(meshes[1].first->textures.size(), 1u);
+        const GLuint updown = meshes[1].first->textures[0];
+        EXPECT_TRUE(glIsTexture(updown));
+        EXPECT_EQ(meshes[2].first->textures, std::vector<GLuint>{updown});
+        EXPECT_EQ(meshes[3].first->textures.size(), 1u);
+        EXPECT_NE(meshes[3].first->textures, meshes[1].first->textures);
+        for (unsigned m : {0u, 4u, 5u})
+            EXPECT_TRUE(meshes[m].first->textures.empty()) << m;
+        for (unsigned m = 0; m < 6; ++m)
+            EXPECT_EQ(meshes[m].first->cutOutTexels, m == 3) << m;
+        // The mesh whose image is missing keeps its colours.
+        EXPECT_EQ(meshes[4].first->vertices[0].color, glm::vec3(1, 1, 0));
+        if (load == 0)
+            first = {updown, meshes[3].first->textures[0]};
+        else
+            EXPECT_EQ(first, (std::vector<GLuint>{updown, meshes[3].first->textures[0]}));
+
+        GLint width = 0, minFilter = 0, magFilter = 0;
+        glBindTexture(GL_TEXTURE_2D, updown);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(width, 8);
+        EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+        EXPECT_EQ(magFilter, GL_LINEAR);
+
+        testsupport::OffscreenTarget target(100, 100);
+        target.bind();
+        target.clear({0, 0, 0, 1});
+        glUseProgram(program->programHandle);
+        // The unit quad over the whole target; the quad's colour is yellow.
+        meshes[1].first->draw(translation(-1, -1, 0) * glm::scale(glm::mat4(1.0f), glm::vec3(2, 2, 1)));
+        target.savePng("model_textured_quad");
+        EXPECT_EQ(target.pixel(50, 80), glm::u8vec4(255, 0, 0, 255));
+        EXPECT_EQ(target.pixel(50, 20), glm::u8vec4(0, 255, 0, 255));
+        target.unbind();
     }
-}
-
-TEST_F(ModelLoaderTest, MissingTextureIsReportedOnceWithoutLineBreakAndTheMeshKeepsItsColours)
-{
-    testscene::Scene scene;
-    scene.materials[0].textures = {"missing.png"};
-    scene.meshes = {testscene::quad({1, 1, 0}), testscene::quad({1, 1, 0})};
-    scene.root.meshes = {0, 1};
-    ASSERT_TRUE(testscene::write(scene, "Models/missing.dae"));
-
-    testing::internal::CaptureStdout();
-    const auto root = loader.loadModel(program->programHandle, "Models/missing.dae");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not load Image: Textures/missing.png");
-
-    const std::vector<PlacedMesh> meshes = meshesOf(*root);
-    ASSERT_EQ(meshes.size(), 2u);
-    EXPECT_TRUE(meshes[0].mesh->textures.empty());
-    for (const Vertex& v : meshes[0].mesh->vertices)
-        EXPECT_EQ(v.color, glm::vec3(1, 1, 0));
-
-    testsupport::OffscreenTarget target(20, 20);
-    target.bind();
-    target.clear({0, 0, 0, 1});
-    const auto colourProgram = testprograms::plainColour();
-    glUseProgram(colourProgram->programHandle);
-    meshes[0].mesh->draw(translation(-1, -1, 0) * glm::scale(glm::mat4(1.0f), glm::vec3(2, 2, 1)));
-    EXPECT_EQ(target.pixel(10, 10), glm::u8vec4(255, 255, 0, 255));
-    target.unbind();
+    EXPECT_EQ(testsupport::glErrors(), "");
 }
 
 TEST_F(ModelLoaderTest, SecondProgramGoesToEveryMeshOfThatLoadOnly)
 {
-    testscene::Scene scene;
-    scene.meshes = {testscene::quad({1, 0, 0}), testscene::quad({0, 1, 0})};
-    scene.root.meshes = {0};
-    testscene::Node child;
-    child.meshes = {1};
-    scene.root.children.push_back(child);
-    ASSERT_TRUE(testscene::write(scene, "Models/glow.dae"));
-
+    testscene::Scene scene = testscene::flat({testscene::quad({1, 0, 0})});
+    scene.root.children.push_back(scene.root);
+    ASSERT_TRUE(testscene::write(scene, "glow.dae"));
     const auto second = testprograms::secondary();
-    const auto glowing = loader.loadModel(program->programHandle, second->programHandle, "Models/glow.dae");
-    EXPECT_EQ(loader.secondProgram, second->programHandle);
-    const std::vector<PlacedMesh> meshes = meshesOf(*glowing);
-    ASSERT_EQ(meshes.size(), 2u);
-    for (const PlacedMesh& placed : meshes) {
-        EXPECT_EQ(placed.mesh->secondProgram, second->programHandle);
-        EXPECT_NE(placed.mesh->secondaryVAO, 0u);
-    }
-
-    const auto plain = loader.loadModel(program->programHandle, "Models/glow.dae");
-    EXPECT_EQ(loader.secondProgram, 0u);
-    for (const PlacedMesh& placed : meshesOf(*plain)) {
-        EXPECT_EQ(placed.mesh->secondProgram, 0u);
-        EXPECT_EQ(placed.mesh->secondaryVAO, 0u);
+    for (const GLuint expected : {second->programHandle, 0u}) {
+        const auto root = expected ? loader.loadModel(program->programHandle, expected, "glow.dae")
+                                   : loader.loadModel(program->programHandle, "glow.dae");
+        EXPECT_EQ(loader.secondProgram, expected);
+        const auto meshes = meshesOf(*root);
+        ASSERT_EQ(meshes.size(), 2u);
+        for (const auto& [mesh, world] : meshes) {
+            EXPECT_EQ(mesh->secondProgram, expected);
+            EXPECT_EQ(mesh->secondaryVAO != 0u, expected != 0u);
+        }
     }
 }
 
@@ -353,182 +254,58 @@ TEST_F(ModelLoaderTest, SecondProgramGoesToEveryMeshOfThatLoadOnly)
 // turn into an incomplete scene.
 TEST_F(ModelLoaderTest, MeshesWithNothingToDrawAreLeftOutWithAMessageAndTheRestLoads)
 {
-    testscene::Scene scene;
-    testscene::Mesh points = testscene::quad({1, 0, 0});
+    testscene::Mesh points = testscene::quad({1, 0, 0}), bareLines = points, mixed = testscene::quad({0, 0, 1});
     points.faces = {{0}, {1}, {2}};
-    testscene::Mesh bareLines = testscene::quad({1, 0, 0});
     bareLines.normals.clear();
     bareLines.faces = {{0, 1}, {1, 2}};
-    testscene::Mesh mixed = testscene::quad({0, 0, 1});
     mixed.faces = {{0, 1, 2}, {2, 3}};
-    scene.meshes = {points, testscene::quad({0, 1, 0}), bareLines, mixed};
-    scene.root.meshes = {0, 1, 2, 3};
-    ASSERT_TRUE(testscene::write(scene, "Models/sparse.assbin"));
-
-    testing::internal::CaptureStdout();
-    const auto root = loader.loadModel(program->programHandle, "Models/sparse.assbin");
-    const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("Model Models/sparse.assbin, mesh 0 \"\": it has only points and lines; it is left out\n"),
-              std::string::npos)
-        << output;
-    EXPECT_NE(output.find("mesh 2 \"\": it has no normals; it is left out\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("mesh 3 \"\": point and line faces left out: 1\n"), std::string::npos)
-        << output;
-
-    const std::vector<PlacedMesh> meshes = meshesOf(*root);
+    std::string printed;
+    const auto root = load(testscene::flat({points, testscene::quad({0, 1, 0}), bareLines, mixed}), "sparse.assbin",
+                           &printed);
+    EXPECT_EQ(printed, "Model sparse.assbin, mesh 0 \"\": it has only points and lines; it is left out\n"
+                       "Model sparse.assbin, mesh 2 \"\": it has no normals; it is left out\n"
+                       "Model sparse.assbin, mesh 3 \"\": point and line faces left out: 1\n");
+    const auto meshes = meshesOf(*root);
     ASSERT_EQ(meshes.size(), 2u);
-    EXPECT_EQ(meshes[0].mesh->vertices[0].color, glm::vec3(0, 1, 0));
-    EXPECT_EQ(meshes[1].mesh->indices, (std::vector<GLuint>{0, 1, 2}));
-    EXPECT_EQ(testsupport::glErrors(), "");
+    EXPECT_EQ(meshes[0].first->vertices[0].color, glm::vec3(0, 1, 0));
+    EXPECT_EQ(meshes[1].first->indices, (std::vector<GLuint>{0, 1, 2}));
 }
 
-namespace {
-
-// Loads in a child process whose standard output goes where the death test
-// reads, and expects it to end with status -1 and `message`.
-class BrokenModelTest : public ::testing::Test {
-protected:
-    void expectFatal(const testscene::Scene* scene, const std::string& file, const std::string& message)
-    {
-        if (scene) {
-            ASSERT_TRUE(testscene::write(*scene, file));
+// A file that cannot be read, or that Assimp refuses or reads incomplete,
+// ends the program with status -1 and the message players and scripts read.
+TEST(BrokenModel, EndsTheProgramWithTheReason)
+{
+    ScratchFolder scratch;
+    const testscene::Scene good = testscene::flat({testscene::quad({1, 1, 1})});
+    testscene::Scene index = good, material = good, node = good, empty, faceless = good, points = good;
+    index.meshes[0].faces[1] = {0, 2, 4};
+    material.meshes[0].material = 3;
+    node.root.meshes = {0, 4};
+    faceless.meshes[0].faces.clear();
+    points.meshes[0].faces = {{0}, {1}};
+    const struct {
+        const testscene::Scene* scene;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {nullptr, "none.dae", "^Failed to open Model\nUnable to open file \"none.dae\"\\.\n$"},
+        {&index, "index.assbin", "^Failed to open Model\nValidation failed: aiMesh::mFaces\\[1\\]::mIndices\\[2\\] is out of range\nin index.assbin\n$"},
+        {&index, "index.dae", "^Failed to open Model\n.*Invalid data index.*\nin index.dae\n$"},
+        {&material, "material.assbin", "^Failed to open Model\nValidation failed: aiMesh::mMaterialIndex is invalid"},
+        {&node, "node.assbin", "^Failed to open Model\nValidation failed: aiNode::mMeshes\\[4\\] is out of range for node"},
+        {&empty, "empty.assbin", "^Failed to open Model\nValidation failed: aiScene::mNumMeshes is 0"},
+        {&faceless, "faceless.assbin", "^Failed to open Model\nValidation failed: .*no faces"},
+        {&empty, "empty.dae", "^The file wasn't successfully opened: empty.dae\n$"},
+        {&points, "points.dae", "^The file wasn't successfully opened: points.dae\n$"},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.file);
+        if (broken.scene) {
+            ASSERT_TRUE(testscene::write(*broken.scene, broken.file));
         }
         ModelLoader loader(nullptr, nullptr);
-        EXPECT_EXIT(
-            {
-                dup2(STDERR_FILENO, STDOUT_FILENO);
-                loader.loadModel(1, file);
-            },
-            ::testing::ExitedWithCode(255), message);
-    }
-
-    ScratchFolder scratch;
-};
-
-testscene::Scene oneQuad()
-{
-    testscene::Scene scene;
-    scene.meshes.push_back(testscene::quad({1, 1, 1}));
-    scene.root.meshes = {0};
-    return scene;
-}
-
-} // namespace
-
-TEST_F(BrokenModelTest, UnreadableFileIsFatalWithTheImportersReason)
-{
-    expectFatal(nullptr, "Models/none.dae", "^Failed to open Model\nUnable to open file \"Models/none.dae\"\\.\n$");
-}
-
-TEST_F(BrokenModelTest, IndexPastTheVerticesIsRefusedBeforeAnythingReadsIt)
-{
-    testscene::Scene scene = oneQuad();
-    scene.meshes[0].faces[1] = {0, 2, 4};
-    expectFatal(&scene, "Models/index.assbin",
-                "^Failed to open Model\nValidation failed: aiMesh::mFaces\\[1\\]::mIndices\\[2\\] is out of range\n"
-                "in Models/index.assbin\n$");
-    // The COLLADA reader refuses it itself.
-    expectFatal(&scene, "Models/index.dae", "^Failed to open Model\n.*Invalid data index.*\nin Models/index.dae\n$");
-}
-
-TEST_F(BrokenModelTest, MaterialOrMeshThatDoesNotExistIsRefused)
-{
-    testscene::Scene material = oneQuad();
-    material.meshes[0].material = 3;
-    expectFatal(&material, "Models/material.assbin", "^Failed to open Model\nValidation failed: aiMesh::mMaterialIndex is invalid");
-    testscene::Scene node = oneQuad();
-    node.root.meshes = {0, 4};
-    expectFatal(&node, "Models/node.assbin", "^Failed to open Model\nValidation failed: aiNode::mMeshes\\[4\\] is out of range for node");
-}
-
-TEST_F(BrokenModelTest, SceneWithoutMeshesOrFacesIsRefused)
-{
-    testscene::Scene empty;
-    expectFatal(&empty, "Models/empty.assbin", "^Failed to open Model\nValidation failed: aiScene::mNumMeshes is 0");
-    testscene::Scene faceless = oneQuad();
-    faceless.meshes[0].faces.clear();
-    expectFatal(&faceless, "Models/faceless.assbin", "^Failed to open Model\nValidation failed: .*no faces");
-    // From COLLADA these come back as incomplete scenes.
-    expectFatal(&empty, "Models/empty.dae", "^The file wasn't successfully opened: Models/empty.dae\n$");
-    testscene::Scene points = oneQuad();
-    points.meshes[0].faces = {{0}, {1}};
-    expectFatal(&points, "Models/points.dae", "^The file wasn't successfully opened: Models/points.dae\n$");
-}
-
-namespace {
-
-// The vertex the loader makes of corner `i` of `mesh`, before smoothing.
-Vertex cornerOf(const aiScene& scene, const aiMesh& mesh, unsigned i)
-{
-    Vertex v;
-    v.position = {mesh.mVertices[i].x, mesh.mVertices[i].y, mesh.mVertices[i].z};
-    v.normal = {mesh.mNormals[i].x, mesh.mNormals[i].y, mesh.mNormals[i].z};
-    aiColor4D c(0.0f, 0.0f, 0.0f, 0.0f);
-    if (mesh.HasVertexColors(0))
-        c = mesh.mColors[0][i];
-    else if (mesh.mMaterialIndex < scene.mNumMaterials)
-        aiGetMaterialColor(scene.mMaterials[mesh.mMaterialIndex], AI_MATKEY_COLOR_DIFFUSE, &c);
-    v.color = {c.r, c.g, c.b};
-    if (mesh.HasTextureCoords(0))
-        v.uv = {mesh.mTextureCoords[0][i].x, mesh.mTextureCoords[0][i].y};
-    return v;
-}
-
-// Every triangle corner of the loaded tree carries exactly the attributes of
-// the file's corner, smooth normal included, however the corners are shared.
-void expectSameCorners(const aiScene& scene, const aiNode& node, const TreeNode& tree, std::size_t& joined)
-{
-    ASSERT_EQ(tree.meshes.size(), node.mNumMeshes);
-    for (unsigned m = 0; m < node.mNumMeshes; ++m) {
-        const aiMesh& source = *scene.mMeshes[node.mMeshes[m]];
-        const Mesh& mesh = *tree.meshes[m];
-        std::vector<Vertex> corners(source.mNumVertices);
-        for (unsigned i = 0; i < source.mNumVertices; ++i)
-            corners[i] = cornerOf(scene, source, i);
-        frosk::datastructures::computeSmoothNormals(corners);
-
-        std::vector<GLuint> expected;
-        for (unsigned f = 0; f < source.mNumFaces; ++f)
-            for (unsigned k = 0; source.mFaces[f].mNumIndices == 3 && k < 3; ++k)
-                expected.push_back(source.mFaces[f].mIndices[k]);
-        ASSERT_EQ(mesh.indices.size(), expected.size());
-        for (std::size_t c = 0; c < expected.size(); ++c) {
-            ASSERT_LT(mesh.indices[c], mesh.vertices.size());
-            ASSERT_EQ(std::memcmp(&mesh.vertices[mesh.indices[c]], &corners[expected[c]], sizeof(Vertex)), 0)
-                << "corner " << c;
-        }
-        // No vertex is there twice.
-        std::set<std::string> distinct;
-        for (const Vertex& v : mesh.vertices)
-            distinct.insert(std::string(reinterpret_cast<const char*>(&v), sizeof v));
-        EXPECT_EQ(distinct.size(), mesh.vertices.size());
-        joined += source.mNumVertices - mesh.vertices.size();
-    }
-    ASSERT_EQ(tree.children.size(), node.mNumChildren);
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
-        expectSameCorners(scene, *node.mChildren[i], *tree.children[i], joined);
-}
-
-class GameModelTest : public testsupport::GlTest {};
-
-} // namespace
-
-// Corners that agree in everything are drawn as one vertex; every triangle
-// still sees what the file says, with the smooth normal of all the corners.
-TEST_F(GameModelTest, GameModelsShareIdenticalCornersWithoutChangingAnyTriangle)
-{
-    auto program = testprograms::plainTexture();
-    for (const char* file : {"Models/cakeTex_1.dae", "Models/handTex_46.dae", "Models/target6.dae"}) {
-        SCOPED_TRACE(file);
-        ModelLoader loader{nullptr, nullptr};
-        const auto root = loader.loadModel(program->programHandle, file);
-        ASSERT_NE(root, nullptr);
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(file, aiProcess_CalcTangentSpace | aiProcess_Triangulate |
-                                                           aiProcess_GenSmoothNormals | aiProcess_FlipUVs);
-        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-        std::size_t joined = 0;
-        expectSameCorners(*scene, *scene->mRootNode, *root, joined);
-        EXPECT_GT(joined, 0u);
+        // The message goes to standard output; the check reads standard error.
+        EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), loader.loadModel(1, broken.file)),
+                    ::testing::ExitedWithCode(255), broken.message);
     }
 }

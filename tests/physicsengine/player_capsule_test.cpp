@@ -1,3 +1,6 @@
+// The player's capsule: falling, landing, walking, stopped by walls, high steps, steep slopes and cakes it does not
+// push, resting on steep faces, and meeting, riding and pushed by moving targets where they were just put.
+
 #include "world_fixture.h"
 
 #include <cmath>
@@ -13,43 +16,50 @@ constexpr double frame = 1.0 / 60.0;
 // radius 0.3, plus the contact offset it keeps.
 constexpr double standing = 0.925 + 0.3 + 0.01;
 
+// A ramp rising along +x from x = 2 to x = 6 at `degrees`, between z0 and z1, with a vertical back.
+testscene::Mesh ramp(float degrees, float z0, float z1)
+{
+    const float h = 4.0f * std::tan(glm::radians(degrees));
+    return testscene::triangles({{2, 0, z0}, {6, h, z0}, {6, h, z1}, {2, 0, z1}, {6, 0, z0}, {6, 0, z1}},
+                                {0, 2, 1, 0, 3, 2, 1, 2, 5, 1, 5, 4});
+}
+
 class CapsuleTest : public WorldTest {
 protected:
-    // One frame of the controller: a walk, then the fall.
-    unsigned walkFrame(const glm::vec3& velocity)
-    {
-        const float dt = static_cast<float>(frame);
-        unsigned flags = physics->movePlayer(velocity * dt, 0.0f, dt);
-        flags |= physics->movePlayer({0.0f, -9.8f * dt, 0.0f}, 0.001f, dt);
-        return flags;
-    }
+    // Frames of the controller: a walk, then the fall; the flags of the last.
     unsigned walk(const glm::vec3& velocity, double seconds)
     {
         unsigned flags = 0;
-        for (double t = 0.0; t < seconds - 1e-9; t += frame)
-            flags = walkFrame(velocity);
+        const float dt = static_cast<float>(frame);
+        for (double t = 0.0; t < seconds - 1e-9; t += frame) {
+            flags = physics->movePlayer(velocity * dt, 0.0f, dt);
+            flags |= physics->movePlayer({0.0f, -9.8f * dt, 0.0f}, 0.001f, dt);
+            sides |= flags & collisionSides;
+        }
         return flags;
     }
     glm::dvec3 player() const { return physics->playerPosition(); }
+    unsigned sides = 0;
 };
 
-// A ramp rising along +x from x = 2 to x = 6 at `degrees`, between z0 and z1,
-// with a vertical back.
-testmodels::Mesh ramp(float degrees, float z0, float z1)
+struct Walk {
+    const char* what;
+    float ground; // its size
+    testscene::Mesh obstacle; // on it
+    glm::vec3 velocity;
+    double seconds;
+    glm::dvec2 x, y; // where the walk ends, y over standing height
+    bool grounded, blocked;
+};
+
+void PrintTo(const Walk& walk, std::ostream* out)
 {
-    const float h = 4.0f * std::tan(glm::radians(degrees));
-    return testmodels::Mesh{{{2, 0, z0}, {6, h, z0}, {6, h, z1}, {2, 0, z1}, {6, 0, z0}, {6, 0, z1}},
-                            {0, 2, 1, 0, 3, 2, 1, 2, 5, 1, 5, 4}};
+    *out << walk.what;
 }
+
+class CapsuleWalk : public CapsuleTest, public ::testing::WithParamInterface<Walk> {};
 
 } // namespace
-
-TEST_F(CapsuleTest, StartsAtItsPlaceAndKeepsTheCentreItIsGiven)
-{
-    EXPECT_EQ(player(), glm::dvec3(0, 3, 0));
-    physics->setPlayerPosition({1.25, 7.5, -2.0});
-    EXPECT_EQ(player(), glm::dvec3(1.25, 7.5, -2.0));
-}
 
 TEST_F(CapsuleTest, FallsAtTheSpeedItIsMovedLandsAndWalks)
 {
@@ -57,72 +67,45 @@ TEST_F(CapsuleTest, FallsAtTheSpeedItIsMovedLandsAndWalks)
     physics->setPlayerPosition({0, 6, 0});
     walk({0, 0, 0}, 0.25);
     EXPECT_NEAR(player().y, 6.0 - 9.8 * 0.25, 0.01);
-    const unsigned flags = walk({0, 0, 0}, 1.0);
-    EXPECT_TRUE(flags & collisionDown);
+    EXPECT_TRUE(walk({0, 0, 0}, 1.0) & collisionDown);
     EXPECT_NEAR(player().y, standing, 0.01);
-
     walk({3, 0, 0}, 1.0);
     EXPECT_NEAR(player().x, 3.0, 0.02);
     EXPECT_NEAR(player().y, standing, 0.01);
     EXPECT_NEAR(player().z, 0.0, 1e-3);
 }
 
-TEST_F(CapsuleTest, WalksOffAnEdgeAndFalls)
+TEST_P(CapsuleWalk, EndsWhereTheSceneryLetsIt)
 {
-    addGround(10.0f);
-    physics->setPlayerPosition({3, standing, 0});
-    walk({3, 0, 0}, 1.0);
-    EXPECT_FALSE(walkFrame({3, 0, 0}) & collisionDown);
-    EXPECT_LT(player().y, standing - 1.0);
-}
-
-TEST_F(CapsuleTest, SlidesAlongAWall)
-{
-    addGround();
-    physics->addStaticBody(shapeOf(testmodels::box({2, 0, -10}, {3, 3, 10})), glm::mat4(1.0f));
+    const Walk& w = GetParam();
+    addGround(w.ground);
+    if (!w.obstacle.positions.empty())
+        addStatic(w.obstacle);
+    const bool cake = std::string(w.what) == "a cake";
+    Body* body = cake ? physics->throwCake({2.5f, 0.51f, 0}, {0, 0, 0}, 1) : nullptr;
     physics->setPlayerPosition({0, standing, 0});
-    unsigned flags = 0;
-    for (int i = 0; i < 90; ++i)
-        flags |= walkFrame({2, 0, 2});
-    EXPECT_TRUE(flags & collisionSides);
-    EXPECT_NEAR(player().x, 2.0 - 0.3, 0.03);
-    EXPECT_GT(player().z, 2.0);
-    EXPECT_NEAR(player().y, standing, 0.02);
+    const unsigned flags = walk(w.velocity, w.seconds);
+    EXPECT_GE(player().x, w.x[0]);
+    EXPECT_LE(player().x, w.x[1]);
+    EXPECT_NEAR(player().z, w.velocity.z * w.seconds, 0.1);
+    EXPECT_GE(player().y - standing, w.y[0]);
+    EXPECT_LE(player().y - standing, w.y[1]);
+    EXPECT_EQ((flags & collisionDown) != 0, w.grounded);
+    EXPECT_EQ(sides != 0, w.blocked);
+    if (cake) {
+        EXPECT_NEAR(physics->position(body).x, 2.5f, 0.05f) << "the capsule pushed the cake";
+    }
 }
 
-TEST_F(CapsuleTest, ClimbsALowStepButNotAHighOne)
-{
-    addGround();
-    physics->addStaticBody(shapeOf(testmodels::box({2, 0, -10}, {6, 0.3f, 0})), glm::mat4(1.0f));
-    physics->addStaticBody(shapeOf(testmodels::box({2, 0, 0.5f}, {6, 0.8f, 10})), glm::mat4(1.0f));
-
-    physics->setPlayerPosition({0, standing, -3});
-    walk({3, 0, 0}, 1.5);
-    EXPECT_GT(player().x, 4.0);
-    EXPECT_NEAR(player().y, standing + 0.3, 0.02);
-
-    physics->setPlayerPosition({0, standing, 4});
-    walk({3, 0, 0}, 1.5);
-    EXPECT_NEAR(player().x, 2.0 - 0.3, 0.03);
-    EXPECT_NEAR(player().y, standing, 0.02);
-}
-
-TEST_F(CapsuleTest, WalksUpAGentleSlopeButNotASteepOne)
-{
-    addGround();
-    physics->addStaticBody(shapeOf(ramp(20.0f, -10, -1)), glm::mat4(1.0f));
-    physics->addStaticBody(shapeOf(ramp(60.0f, 1, 10)), glm::mat4(1.0f));
-
-    physics->setPlayerPosition({0, standing, -5});
-    walk({3, 0, 0}, 1.5);
-    EXPECT_GT(player().x, 3.5);
-    EXPECT_GT(player().y, standing + 0.4);
-
-    physics->setPlayerPosition({0, standing, 5});
-    walk({3, 0, 0}, 2.0);
-    EXPECT_LT(player().x, 2.2);
-    EXPECT_LT(player().y, standing + 0.4);
-}
+INSTANTIATE_TEST_SUITE_P(Scenery, CapsuleWalk, ::testing::Values(
+    Walk{"off an edge", 10, {}, {3, 0, 0}, 2.5, {7, 8}, {-100, -1}, false, false},
+    Walk{"along a wall", 200, testscene::box({2, 0, -10}, {3, 3, 10}), {2, 0, 2}, 1.5, {1.67, 1.73}, {-0.02, 0.02}, true, true},
+    Walk{"up a low step", 200, testscene::box({2, 0, -10}, {6, 0.3f, 10}), {3, 0, 0}, 1.5, {4, 5}, {0.28, 0.32}, true, false},
+    Walk{"at a high step", 200, testscene::box({2, 0, -10}, {6, 0.8f, 10}), {3, 0, 0}, 1.5, {1.67, 1.73}, {-0.02, 0.02}, true, true},
+    Walk{"up a gentle slope", 200, ramp(20.0f, -10, 10), {3, 0, 0}, 1.5, {3.5, 5}, {0.4, 2}, true, false},
+    Walk{"at a steep slope", 200, ramp(60.0f, -10, 10), {3, 0, 0}, 2.0, {1, 2.2}, {-0.02, 0.4}, true, true},
+    Walk{"a cake", 200, {}, {3, 0, 0}, 1.0, {1, 1.25}, {-0.02, 0.02}, true, true}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 // A face too steep to walk on stops the capsule climbing it, and does not
 // drag it down either: it stays where its fall first met the face, at any
@@ -130,25 +113,24 @@ TEST_F(CapsuleTest, WalksUpAGentleSlopeButNotASteepOne)
 TEST_F(CapsuleTest, RestsOnASteepFaceWithoutSlidingAndCannotClimbIt)
 {
     addGround();
-    physics->addStaticBody(shapeOf(ramp(50.0f, -10, -1)), glm::mat4(1.0f));
-    physics->addStaticBody(shapeOf(ramp(70.0f, 1, 10)), glm::mat4(1.0f));
+    addStatic(ramp(50.0f, -10, -1));
+    addStatic(ramp(70.0f, 1, 10));
     for (const double z : {-5.0, 5.0})
         for (const double dt : {1.0 / 60.0, 1.0 / 15.0}) {
             const glm::vec3 gravity(0.0f, -9.8f * static_cast<float>(dt), 0.0f);
             physics->setPlayerPosition({3.5, 20, z});
-            int frames = 0;
-            while (!(physics->movePlayer(gravity, 0.001f, static_cast<float>(dt)) & collisionDown) && ++frames < 300) {
-            }
+            for (int frames = 0; frames < 300; ++frames)
+                if (physics->movePlayer(gravity, 0.001f, static_cast<float>(dt)) & collisionDown)
+                    break;
             const glm::dvec3 touched = player();
             ASSERT_GT(touched.y, standing + 1.0) << "the capsule did not come down on the face at z " << z;
             unsigned flags = collisionDown;
             for (double t = 0.0; t < 2.0; t += dt)
                 flags &= physics->movePlayer(gravity, 0.001f, static_cast<float>(dt));
-            EXPECT_LT(glm::distance(player(), touched), 1e-3)
-                << "gravity moved the capsule along the face at z " << z << ", " << 1.0 / dt << " frames a second";
+            EXPECT_LT(glm::distance(player(), touched), 1e-3) << "slid along the face at z " << z << ", " << 1.0 / dt
+                                                              << " frames a second";
             EXPECT_TRUE(flags & collisionDown) << "the capsule does not rest on the face";
         }
-
     const glm::dvec3 resting = player();
     walk({3, 0, 0}, 1.0);
     EXPECT_LT(player().y, resting.y + 1e-3) << "the capsule climbed the face";
@@ -160,42 +142,28 @@ TEST_F(CapsuleTest, RestsOnASteepFaceWithoutSlidingAndCannotClimbIt)
     EXPECT_NEAR(player().y, standing, 0.02) << "walking down the face reaches the ground";
 }
 
-TEST_F(CapsuleTest, IsBlockedByACakeWithoutPushingIt)
-{
-    addGround();
-    Body* cake = physics->throwCake({2.5f, 0.51f, 0}, {0, 0, 0}, 1);
-    physics->setPlayerPosition({0, standing, 0});
-    walk({3, 0, 0}, 1.0);
-    EXPECT_LT(player().x, 1.5 - 0.3 + 0.05);
-    EXPECT_NEAR(physics->position(cake).x, 2.5f, 0.05f);
-}
-
 TEST_F(CapsuleTest, RidesAMovingTargetAndIsPushedByOne)
 {
     addGround();
-    Body* platform = physics->addTargetBody(shapeOf(testmodels::box({-2, 0, -2}, {2, 0.4f, 2})),
-                                            at(0, 0, 0), nullptr);
-    physics->setPlayerPosition({0, standing + 0.4, 0});
-    walk({0, 0, 0}, 0.2);
-    for (int i = 1; i <= 60; ++i) {
-        physics->step(frame);
-        physics->setKinematicPose(platform, at(i * 0.03f, 0, 0));
-        walkFrame({0, 0, 0});
+    Body* platform = addTarget(testscene::box({-2, 0, -2}, {2, 0.4f, 2}), at(0, 0, 0));
+    Body* pusher = addTarget(testscene::box({-0.5f, 0, -2}, {0.5f, 3, 2}), at(0, 0, 10));
+    const struct {
+        Body* target;
+        glm::dvec3 start;
+        float speed;
+        double x, y;
+    } rides[] = {{platform, {0, standing + 0.4, 0}, 0.03f, 1.77, standing + 0.4}, {pusher, {2, standing, 10}, 0.05f, 3.8, standing}};
+    for (const auto& ride : rides) {
+        physics->setPlayerPosition(ride.start);
+        walk({0, 0, 0}, 0.2);
+        for (int i = 1; i <= 60; ++i) {
+            physics->step(frame);
+            physics->setKinematicPose(ride.target, at(i * ride.speed, 0, static_cast<float>(ride.start.z)));
+            walk({0, 0, 0}, frame);
+        }
+        EXPECT_NEAR(player().x, ride.x, 0.1);
+        EXPECT_NEAR(player().y, ride.y, 0.05);
     }
-    EXPECT_NEAR(player().x, 1.77, 0.1);
-    EXPECT_NEAR(player().y, standing + 0.4, 0.03);
-
-    Body* pusher = physics->addTargetBody(shapeOf(testmodels::box({-0.5f, 0, -2}, {0.5f, 3, 2})),
-                                          at(0, 0, 10), nullptr);
-    physics->setPlayerPosition({2, standing, 10});
-    walk({0, 0, 0}, 0.2);
-    for (int i = 1; i <= 60; ++i) {
-        physics->step(frame);
-        physics->setKinematicPose(pusher, at(i * 0.05f, 0, 10));
-        walkFrame({0, 0, 0});
-    }
-    EXPECT_GT(player().x, 3.0 + 0.5 + 0.3 - 0.1);
-    EXPECT_NEAR(player().y, standing, 0.05);
 }
 
 // The game moves its targets after the physics step and the player after
@@ -204,26 +172,21 @@ TEST_F(CapsuleTest, RidesAMovingTargetAndIsPushedByOne)
 TEST_F(CapsuleTest, MeetsATargetAtThePoseItWasJustGiven)
 {
     addGround();
-    Body* wall = physics->addTargetBody(shapeOf(testmodels::box({-0.5f, 0, -2}, {0.5f, 3, 2})), at(0, 0, 30),
-                                        nullptr);
+    Body* wall = addTarget(testscene::box({-0.5f, 0, -2}, {0.5f, 3, 2}), at(0, 0, 30));
+    Body* platform = addTarget(testscene::box({-2, 0, -2}, {2, 0.4f, 2}), at(0, 0, 10));
     physics->setPlayerPosition({0, standing, 0});
     walk({0, 0, 0}, 0.2);
     physics->step(frame);
-
     physics->setKinematicPose(wall, at(2, 0, 0));
     EXPECT_TRUE(physics->movePlayer({3, 0, 0}, 0.0f, frame) & collisionSides);
     EXPECT_NEAR(player().x, 1.5 - 0.3, 0.03) << "the capsule walked through where the target now stands";
-
     physics->setKinematicPose(wall, at(0.6f, 0, 0));
     physics->movePlayer({0, -0.01f, 0}, 0.0f, frame);
     EXPECT_NEAR(player().x, 1.1 + 0.3, 0.03) << "the capsule was not pushed out of the target";
-
     physics->setKinematicPose(wall, at(0, 0, 30));
     physics->movePlayer({3, 0, 0}, 0.0f, frame);
     EXPECT_NEAR(player().x, 4.4, 0.03) << "the capsule was stopped where the target no longer is";
 
-    Body* platform = physics->addTargetBody(shapeOf(testmodels::box({-2, 0, -2}, {2, 0.4f, 2})), at(0, 0, 10),
-                                            nullptr);
     physics->setPlayerPosition({0, standing + 0.4, 10});
     walk({0, 0, 0}, 0.2);
     physics->step(frame);

@@ -3,7 +3,7 @@
 // A real physics world for each test, with a receiver that records the
 // reports, and helpers to build scenery from test meshes.
 
-#include "collada_writer.h"
+#include "../modelLoader/collada_scene.h"
 
 #include "common/globals.h"
 #include "physicsengine/physics.h"
@@ -12,7 +12,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,49 +19,49 @@ namespace testworld {
 
 using frosk::physicsengine::Body;
 using frosk::physicsengine::Physics;
-using frosk::physicsengine::Shape;
 
 struct Reports : frosk::physicsengine::SimulationEventCallback {
     std::vector<std::pair<Body*, Body*>> contacts;
     std::vector<Body*> slept;
-    std::vector<Body*> woke;
     // Like the game: queue both bodies of a contact for removal.
     bool queueContacts = false;
 
-    void onWake(Body* const* bodies, std::size_t count) override { woke.insert(woke.end(), bodies, bodies + count); }
-    void onSleep(Body* const* bodies, std::size_t count) override
-    {
-        slept.insert(slept.end(), bodies, bodies + count);
-    }
+    void onWake(Body* const*, std::size_t) override {}
+    void onSleep(Body* const* bodies, std::size_t count) override { slept.insert(slept.end(), bodies, bodies + count); }
     void onContact(Body* first, Body* second) override
     {
         contacts.emplace_back(first, second);
-        if (queueContacts) {
-            frosk::actorsToRemove.push_back(first);
-            frosk::actorsToRemove.push_back(second);
-        }
+        if (queueContacts)
+            frosk::actorsToRemove.insert(frosk::actorsToRemove.end(), {first, second});
     }
 };
 
+inline glm::mat4 at(float x, float y, float z)
+{
+    return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
+}
+
 class WorldTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         frosk::touchedCakeIds.clear();
         frosk::actorsToRemove.clear();
-        physics = std::make_unique<Physics>();
         physics->setSimulationEventCallback(&reports);
     }
-    void TearDown() override { physics.reset(); }
 
-    std::shared_ptr<Shape> shapeOf(const testmodels::Mesh& mesh)
+    std::shared_ptr<frosk::physicsengine::Shape> shapeOf(const testscene::Mesh& mesh)
     {
-        return physics->createMeshShape(physics->cookTriangleMesh(mesh.points, mesh.indices));
+        return physics->createMeshShape(physics->cookTriangleMesh(mesh.positions, mesh.triangleIndices()));
     }
-    Body* addGround(float size = 200.0f, float y = 0.0f)
+    Body* addStatic(const testscene::Mesh& mesh, const glm::mat4& pose = glm::mat4(1.0f))
     {
-        return physics->addStaticBody(shapeOf(testmodels::grid(size, 20, y)), glm::mat4(1.0f),
-                                      frosk::physicsengine::groupStatic);
+        return physics->addStaticBody(shapeOf(mesh), pose, frosk::physicsengine::groupStatic);
+    }
+    Body* addGround(float size = 200.0f) { return addStatic(testscene::grid(size, 20)); }
+    Body* addTarget(const testscene::Mesh& mesh, const glm::mat4& pose)
+    {
+        return physics->addTargetBody(shapeOf(mesh), pose, nullptr);
     }
     // Steps like the game loop: a step, then the queued removals.
     void run(double seconds, double dt = 1.0 / 60.0)
@@ -74,12 +73,7 @@ protected:
     }
 
     Reports reports;
-    std::unique_ptr<Physics> physics;
+    std::unique_ptr<Physics> physics = std::make_unique<Physics>();
 };
-
-inline glm::mat4 at(float x, float y, float z)
-{
-    return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
-}
 
 } // namespace testworld
