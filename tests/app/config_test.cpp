@@ -19,15 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The settings read, as one line of text.
+// The settings read, as one line of text: the size, then what is not the default.
 std::string settings(const frosk::Config& c)
 {
     return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.fullscreen ? " fullscreen" : "") +
-           " mouse " + std::to_string(c.mouseSensitivity) + (c.invertMouse ? " inverted" : "") + " maxfps " +
-           std::to_string(c.maxFramesPerSecond);
+           (c.mouseSensitivity != 100 ? " mouse " + std::to_string(c.mouseSensitivity) : "") +
+           (c.invertMouse ? " inverted" : "") +
+           (c.maxFramesPerSecond != 0 ? " maxfps " + std::to_string(c.maxFramesPerSecond) : "");
 }
 
-const std::string defaults = "800x600 mouse 100 maxfps 0";
+const std::string defaults = "800x600";
 
 // Reads `path` as the game does; what it printed comes back in `output`.
 std::string readConfig(const std::string& path, std::string& output)
@@ -67,66 +68,55 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
     std::string garbage;
     for (int i = 0; i < 4096; ++i)
         garbage.push_back(static_cast<char>((i * 131 + 7) % 256));
-    const struct {
-        std::string content;
-        std::string settings;
-        const char* output;  // not checked when null
-    } cases[] = {
+    const std::string unchecked = "?";
+    struct Case {
+        std::string content, settings, output;
+    };
+    std::vector<Case> cases = {
         // Sizes are echoed in file order.
-        {"resolutiony=720\nresolutionx = 1280\nfullscreen = true\n", "1280x720 fullscreen mouse 100 maxfps 0",
+        {"resolutiony=720\nresolutionx = 1280\nfullscreen = true\n", "1280x720 fullscreen",
          "Resolutiony: 720\nResolutionx: 1280\n"},
         // Only the exact word true turns full screen on.
-        {"fullscreen = True\n", defaults, nullptr},
-        {"fullscreen = 1\n", defaults, nullptr},
-        {"fullscreen = true\nfullscreen = yes\n", defaults, nullptr},
+        {"fullscreen = True\n", defaults, unchecked},
+        {"fullscreen = 1\n", defaults, unchecked},
+        {"fullscreen = true\nfullscreen = yes\n", defaults, unchecked},
         // The pair is found anywhere in the line; other lines change nothing.
-        {"resolutionx = 1024 # my monitor\n", "1024x600 mouse 100 maxfps 0", nullptr},
-        {"# resolutionx = 640\n", "640x600 mouse 100 maxfps 0", nullptr},
-        {"resolutionx = 1024px\n", "1024x600 mouse 100 maxfps 0", nullptr},
+        {"resolutionx = 1024 # my monitor\n", "1024x600", unchecked},
+        {"# resolutionx = 640\n", "640x600", unchecked},
+        {"resolutionx = 1024px\n", "1024x600", unchecked},
         {"resolutionx: 1024\nresolution x = 1024\nRESOLUTIONX = 1024\n\n=\n", defaults, ""},
-        {"resolutionx = 1024\nresolutionx = 640\n", "640x600 mouse 100 maxfps 0", nullptr},
-        {"resolutiony = 700", "800x700 mouse 100 maxfps 0", nullptr},
-        {"resolutiony = 700\r\n", "800x700 mouse 100 maxfps 0", nullptr},
-        {"resolutiony = 720\nresolutiony = huge\n", "800x720 mouse 100 maxfps 0", nullptr},
-        {"resolutionx = 2147483647\n", "2147483647x600 mouse 100 maxfps 0", nullptr},
-        {garbage + "\nresolutionx = 900\n", "900x600 mouse 100 maxfps 0", nullptr},
-        {"mousesensitivity = 250\ninvertmouse = true\n", "800x600 mouse 250 inverted maxfps 0", ""},
-        {"mousesensitivity = 10\n", "800x600 mouse 10 maxfps 0", ""},
-        {"mousesensitivity = 1000\n", "800x600 mouse 1000 maxfps 0", ""},
-        {"invertmouse = yes\n", defaults,
-         "Configfile: value \"yes\" of invertmouse is neither true nor false; keeping false\n"},
+        {"resolutionx = 1024\nresolutionx = 640\n", "640x600", unchecked},
+        {"resolutiony = 700", "800x700", unchecked},
+        {"resolutiony = 700\r\n", "800x700", unchecked},
+        {"resolutiony = 720\nresolutiony = huge\n", "800x720", unchecked},
+        {"resolutionx = 2147483647\n", "2147483647x600", unchecked},
+        {garbage + "\nresolutionx = 900\n", "900x600", unchecked},
+        {"mousesensitivity = 250\ninvertmouse = true\n", "800x600 mouse 250 inverted", ""},
+        {"mousesensitivity = 10\n", "800x600 mouse 10", ""},
+        {"mousesensitivity = 1000\n", "800x600 mouse 1000", ""},
+        {"invertmouse = yes\n", defaults, "Configfile: value \"yes\" of invertmouse is neither true nor false; keeping false\n"},
         {"invertmouse = true\ninvertmouse = false\n", defaults, ""},
-        {"maxfps = 20\n", "800x600 mouse 100 maxfps 20", ""},
-        {"maxfps = 1000\n", "800x600 mouse 100 maxfps 1000", ""},
+        {"maxfps = 20\n", "800x600 maxfps 20", ""},
+        {"maxfps = 1000\n", "800x600 maxfps 1000", ""},
         {"maxfps = 60\nmaxfps = 0\n", defaults, ""},
     };
-    for (const auto& c : cases) {
+    // Unusable values are reported and keep what was there.
+    for (const std::string bad : {"abc", "0", "0000", "99999999999", "2147483648", "px1024"})
+        cases.push_back({"resolutionx = " + bad + "\n", defaults, "Resolutionx: " + bad + "\nConfigfile: value \"" + bad +
+                                                                      "\" of resolutionx is not a positive whole number; keeping 800\n"});
+    for (const std::string bad : {"9", "1001", "0", "fast", "150percent", "99999999999"})
+        cases.push_back({"mousesensitivity = " + bad + "\n", defaults,
+                         "Configfile: value \"" + bad + "\" of mousesensitivity is not a whole number from 10 to 1000; keeping 100\n"});
+    for (const std::string bad : {"19", "1001", "fast", "60fps", "99999999999"})
+        cases.push_back({"maxfps = 30\nmaxfps = " + bad + "\n", "800x600 maxfps 30",
+                         "Configfile: value \"" + bad + "\" of maxfps is neither 0 nor a whole number from 20 to 1000; keeping 30\n"});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.content.substr(0, 60));
         std::string output;
         EXPECT_EQ(load(c.content, output), c.settings);
-        if (c.output != nullptr) {
+        if (c.output != unchecked) {
             EXPECT_EQ(output, c.output);
         }
-    }
-
-    // Unusable values are reported and keep what was there.
-    for (const std::string bad : {"abc", "0", "0000", "99999999999", "2147483648", "px1024"}) {
-        std::string output;
-        EXPECT_EQ(load("resolutionx = " + bad + "\n", output), defaults) << bad;
-        EXPECT_EQ(output, "Resolutionx: " + bad + "\nConfigfile: value \"" + bad +
-                              "\" of resolutionx is not a positive whole number; keeping 800\n");
-    }
-    for (const std::string bad : {"9", "1001", "0", "fast", "150percent", "99999999999"}) {
-        std::string output;
-        EXPECT_EQ(load("mousesensitivity = " + bad + "\n", output), defaults) << bad;
-        EXPECT_EQ(output, "Configfile: value \"" + bad +
-                              "\" of mousesensitivity is not a whole number from 10 to 1000; keeping 100\n");
-    }
-    for (const std::string bad : {"19", "1001", "fast", "60fps", "99999999999"}) {
-        std::string output;
-        EXPECT_EQ(load("maxfps = 30\nmaxfps = " + bad + "\n", output), "800x600 mouse 100 maxfps 30") << bad;
-        EXPECT_EQ(output, "Configfile: value \"" + bad +
-                              "\" of maxfps is neither 0 nor a whole number from 20 to 1000; keeping 30\n");
     }
 }
 

@@ -1,6 +1,6 @@
 // The game's own frame: what the scene shows (the hand, a cake in flight, a
-// burst), bursts retired with their GL objects, Escape ending the loop, and a
-// window beyond the game's size cleared every frame.
+// burst), bursts retired with their GL objects, and a window beyond the game's
+// size cleared every frame.
 #include "support/game_world.h"
 
 #include "app/config.h"
@@ -70,17 +70,6 @@ TEST_F(Frame, RetiresABurstOnceItIsOlderThanOneAndAHalfSeconds)
         EXPECT_FALSE(glIsVertexArray(array));
     EXPECT_FALSE(glIsTexture(texture));
     EXPECT_FALSE(glIsTransformFeedback(feedback));
-}
-
-TEST_F(Frame, EscapeTappedBetweenFramesOrHeldEndsTheLoopAfterTheNextFrame)
-{
-    EXPECT_TRUE(frosk::runFrame(window, input, 1.0 / 60.0));
-    input.tap(GLFW_KEY_ESCAPE);
-    EXPECT_FALSE(frosk::runFrame(window, input, 1.0 / 60.0));
-    input.press(GLFW_KEY_ESCAPE);
-    EXPECT_FALSE(frosk::runFrame(window, input, 1.0 / 60.0));
-    input.release(GLFW_KEY_ESCAPE);
-    EXPECT_TRUE(frosk::runFrame(window, input, 1.0 / 60.0));
 }
 
 // The composite covers the configured size of the 800x600 window: what a

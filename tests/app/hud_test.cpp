@@ -23,8 +23,9 @@ namespace {
 
 TEST(Hud, ClockTextIsMinutesAndSecondsAndNeverBelowZero)
 {
-    const struct { double milliseconds; const char* text; } cases[] = {{120000.0, "02:00"}, {59999.0, "00:59"}, {600000.0, "10:00"}, {58500.0, "00:58"},
-                 {999.9, "00:00"},    {-5.0, "00:00"},    {std::nan(""), "00:00"}, {-1e300, "00:00"}};
+    const struct { double milliseconds; const char* text; } cases[] = {
+        {120000.0, "02:00"}, {59999.0, "00:59"}, {600000.0, "10:00"},    {58500.0, "00:58"},
+        {999.9, "00:00"},    {-5.0, "00:00"},    {std::nan(""), "00:00"}, {-1e300, "00:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(frosk::timeLeftText(c.milliseconds), c.text) << c.milliseconds;
     EXPECT_NE(frosk::timeLeftText(1e300).find(':'), std::string::npos);
@@ -32,14 +33,15 @@ TEST(Hud, ClockTextIsMinutesAndSecondsAndNeverBelowZero)
 
 TEST(Hud, ImagesSitWhereTheTableSays)
 {
-    const struct { int width, height, reticleSide; glm::vec2 reticle; int cakeSide; glm::vec2 cake; int targetSide; glm::vec2 target; } cases[] = {{800, 600, 80, {360, 260}, 100, {10, 10}, 90, {630, 15}},
-                 // 1280 - 1.7 * 108 = 1096.4, truncated.
-                 {1280, 720, 86, {597, 317}, 108, {10, 10}, 98, {1096, 15}}};
+    // Sides of the reticle, cake and target images, then their positions.
+    const struct { int width, height; glm::ivec3 sides; glm::mat3x2 positions; } cases[] = {
+        {800, 600, {80, 100, 90}, {360, 260, 10, 10, 630, 15}},
+        // 1280 - 1.7 * 108 = 1096.4, truncated.
+        {1280, 720, {86, 108, 98}, {597, 317, 10, 10, 1096, 15}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.width);
         const frosk::HudLayout layout(c.width, c.height);
-        EXPECT_EQ(glm::ivec3(layout.reticleSide, layout.cakeSide, layout.targetSide), glm::ivec3(c.reticleSide, c.cakeSide, c.targetSide));
-        EXPECT_EQ(glm::mat3x2(layout.reticlePosition, layout.cakePosition, layout.targetPosition), glm::mat3x2(c.reticle, c.cake, c.target));
+        EXPECT_EQ(glm::ivec3(layout.reticleSide, layout.cakeSide, layout.targetSide), c.sides) << c.width;
+        EXPECT_EQ(glm::mat3x2(layout.reticlePosition, layout.cakePosition, layout.targetPosition), c.positions);
     }
 }
 
@@ -102,7 +104,10 @@ protected:
         text->renderText(s, x, y, size, glm::vec3(1, 1, 1));
         pixels = target->readRgba();
     }
-    int red(int col, int row) const { return pixels[(static_cast<size_t>(599 - row) * 800 + static_cast<size_t>(col)) * 4]; }
+    int red(int col, int row) const
+    {
+        return pixels[(static_cast<size_t>(599 - row) * 800 + static_cast<size_t>(col)) * 4];
+    }
 
     std::unique_ptr<frosk::Shader> program;
     std::unique_ptr<frosk::TextRenderer> text;
@@ -110,33 +115,27 @@ protected:
     std::vector<unsigned char> pixels;
 };
 
-TEST_F(Text, AdvancesAreFreeTypes)
+// Each printable glyph alone, texel for texel against FreeType's bitmap (a
+// wrong row stride would shear it, a wrong flip turn it over), and its advance.
+TEST_F(Text, EveryGlyphLandsUnshearedAtTheBottomOfItsQuadAndAdvancesAsFreeTypeSays)
 {
-    int expected = 0;
-    for (char c : std::string("LEVEL 1"))
-        expected += freeType(c).advance;
-    EXPECT_EQ(text->measureText("LEVEL 1", 40), expected);
     EXPECT_EQ(text->measureText("", 40), 0);
     // Half size halves the bearing and the rest of the advance separately.
     const Glyph w = freeType('W');
     EXPECT_EQ(text->measureText("W", 20), (w.bearingX * 20) / 40 + ((w.advance - w.bearingX) * 20) / 40);
-}
-
-// Each printable glyph alone, texel for texel against FreeType's bitmap: a
-// wrong row stride would shear it, a wrong flip turn it over.
-TEST_F(Text, EveryGlyphLandsUnshearedAtTheBottomOfItsQuad)
-{
     const int x = 100, y = 100;
     for (char c = 33; c < 127; ++c) {
         const Glyph g = freeType(c);
+        EXPECT_EQ(text->measureText(std::string(1, c), 40), g.advance) << c;
         const int top = y + text->textureHeight[static_cast<unsigned char>(c)] - g.rows;
         draw(std::string(1, c), x, y);
         int worst = 0, stray = 0;
         for (int row = 0; row < 600; ++row)
             for (int col = 0; col < 800; ++col) {
                 const bool inside = col >= x && col < x + g.width && row >= top && row < top + g.rows;
+                const int want = inside ? g.bitmap[static_cast<size_t>((row - top) * g.width + col - x)] : 0;
                 if (inside)
-                    worst = std::max(worst, std::abs(g.bitmap[static_cast<size_t>((row - top) * g.width + col - x)] - red(col, row)));
+                    worst = std::max(worst, std::abs(want - red(col, row)));
                 else
                     stray += red(col, row) > 8 ? 1 : 0;
             }
