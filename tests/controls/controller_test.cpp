@@ -252,48 +252,37 @@ TEST_F(Player, ACakeFarAwayIsGoneWithItsBody)
     EXPECT_EQ(frosk::gameState->cakesLeft, 19);
 }
 
-TEST_F(Player, TheRightStickLooksBeyondItsDeadZoneAtTheLookSensitivity)
+// Each row holds the sticks for its frames from where the last left off: the
+// left stick walks (along +z, the start view, like W), the right one looks at
+// 2.5 rad/s, each beyond its dead zone and as fast as it is tilted past it.
+TEST_F(Player, TheSticksWalkAndLookAsFarAsTheyAreTilted)
 {
-    frame();
-    tilt(GLFW_GAMEPAD_AXIS_RIGHT_X, 0.15f);
-    tilt(GLFW_GAMEPAD_AXIS_RIGHT_Y, -0.1f);
-    frames(30);
-    EXPECT_EQ(glm::vec2(controller->horizontalAngle, controller->verticalAngle), glm::vec2(0.0f))
-        << "a stick resting a little off centre does not turn";
-    tilt(GLFW_GAMEPAD_AXIS_RIGHT_X, 1.0f);
-    tilt(GLFW_GAMEPAD_AXIS_RIGHT_Y, 0.0f);
-    frames(30);
-    EXPECT_NEAR(controller->horizontalAngle, -1.25f, 1e-4f) << "full right for half a second: 2.5 rad/s";
-    // Half way between the dead zone and full tilt turns half as fast.
-    tilt(GLFW_GAMEPAD_AXIS_RIGHT_X, 0.0f);
-    tilt(GLFW_GAMEPAD_AXIS_RIGHT_Y, -0.6f);
-    frames(30);
-    EXPECT_NEAR(controller->verticalAngle, 0.625f, 1e-4f) << "pushed up looks up";
+    addGround(-2.0f);
+    settle();
+    const struct { const char* what; glm::vec4 leftAndRight; int frames; glm::vec3 walked; glm::vec2 turned; } rows[] = {
+        {"inside the dead zones nothing moves", {0.1f, 0.1f, 0.15f, -0.1f}, 30, {0, 0, 0}, {0, 0}},
+        {"left pushed forward", {0, -1, 0, 0}, 60, {0, 0, 3}, {0, 0}},
+        {"left half tilted right: half speed", {0.6f, 0, 0, 0}, 60, {-1.5f, 0, 0}, {0, 0}},
+        {"right full right for half a second", {0, 0, 1, 0}, 30, {0, 0, 0}, {-1.25f, 0}},
+        {"right pushed half way up looks up", {0, 0, 0, -0.6f}, 30, {0, 0, 0}, {0, 0.625f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int axes[] = {GLFW_GAMEPAD_AXIS_LEFT_X, GLFW_GAMEPAD_AXIS_LEFT_Y, GLFW_GAMEPAD_AXIS_RIGHT_X,
+                            GLFW_GAMEPAD_AXIS_RIGHT_Y};
+        for (int i = 0; i < 4; ++i)
+            tilt(axes[i], row.leftAndRight[i]);
+        const glm::vec3 position = controller->position;
+        const glm::vec2 view(controller->horizontalAngle, controller->verticalAngle);
+        frames(row.frames);
+        EXPECT_NEAR(glm::length(controller->position - position - row.walked), 0.0f, row.walked == glm::vec3(0) ? 1e-3f : 0.1f);
+        EXPECT_NEAR(glm::length(glm::vec2(controller->horizontalAngle, controller->verticalAngle) - view - row.turned),
+                    0.0f, 1e-4f);
+    }
     controller->lookSensitivity = 2.0f;
     controller->invertMouse = true;
     frames(15);
     EXPECT_NEAR(controller->verticalAngle, 0.0f, 1e-4f) << "inverted at 200 %: up looks down, twice as fast";
-}
-
-TEST_F(Player, TheLeftStickWalksAsFastAsItIsTilted)
-{
-    addGround(-2.0f);
-    settle();
-    const glm::vec3 start = controller->position;
-    tilt(GLFW_GAMEPAD_AXIS_LEFT_X, 0.1f);
-    tilt(GLFW_GAMEPAD_AXIS_LEFT_Y, 0.1f);
-    frames(30);
-    EXPECT_NEAR(glm::length(controller->position - start), 0.0f, 1e-3f) << "inside the dead zone nobody walks";
-    tilt(GLFW_GAMEPAD_AXIS_LEFT_X, 0.0f);
-    tilt(GLFW_GAMEPAD_AXIS_LEFT_Y, -1.0f);
-    frames(60);
-    EXPECT_NEAR(glm::length(controller->position - start - glm::vec3(0.0f, 0.0f, 3.0f)), 0.0f, 0.1f)
-        << "pushed forward it walks along the view like W";
-    const glm::vec3 before = controller->position;
-    tilt(GLFW_GAMEPAD_AXIS_LEFT_X, 0.6f);
-    tilt(GLFW_GAMEPAD_AXIS_LEFT_Y, 0.0f);
-    frames(60);
-    EXPECT_NEAR((controller->position - before).x, -1.5f, 0.1f) << "half tilted right: half speed to the right";
 }
 
 TEST_F(Player, TheTriggerOrAChargesAndThrowsYTogglesFlyingAndStartEnds)
