@@ -150,20 +150,17 @@ TEST_F(SoundBank, TwoBanksPlayAtTheSameTimeAndReleaseTheirSources)
     EXPECT_FALSE(alIsSource(musicSource)) << "a bank destroyed stops its sounds";
 }
 
-TEST(SoundWithoutDevice, EveryStepSaysWhatFailedAndTheGameGoesOn)
+// Runs in a process of its own: the device is chosen before the first is opened.
+TEST_F(SoundBank, WithoutADeviceEveryStepSaysWhatFailedAndTheGameGoesOn)
 {
     setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-    std::ostringstream captured;
-    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-    {
+    const std::string printed = output([] {
         frosk::Sound sound;
         sound.load(0);
         sound.play(0);
-    }
-    std::cout.rdbuf(old);
-    alutExit();
-    EXPECT_NE(captured.str().find("alGenBuffers: "), std::string::npos) << captured.str();
-    EXPECT_NE(captured.str().find("alutLoadWAVFile: "), std::string::npos) << captured.str();
+    });
+    EXPECT_NE(printed.find("alGenBuffers: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("alutLoadWAVFile: "), std::string::npos) << printed;
 }
 
 } // namespace
