@@ -94,7 +94,8 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
         {"mousesensitivity = 250\ninvertmouse = true\n", "800x600 mouse 250 inverted", ""},
         {"mousesensitivity = 10\n", "800x600 mouse 10", ""},
         {"mousesensitivity = 1000\n", "800x600 mouse 1000", ""},
-        {"invertmouse = yes\n", defaults, "Configfile: value \"yes\" of invertmouse is neither true nor false; keeping false\n"},
+        {"invertmouse = yes\n", defaults,
+         "Configfile: value \"yes\" of invertmouse is neither true nor false; keeping false\n"},
         {"invertmouse = true\ninvertmouse = false\n", defaults, ""},
         {"maxfps = 20\n", "800x600 maxfps 20", ""},
         {"maxfps = 1000\n", "800x600 maxfps 1000", ""},
@@ -102,14 +103,17 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
     };
     // Unusable values are reported and keep what was there.
     for (const std::string bad : {"abc", "0", "0000", "99999999999", "2147483648", "px1024"})
-        cases.push_back({"resolutionx = " + bad + "\n", defaults, "Resolutionx: " + bad + "\nConfigfile: value \"" + bad +
-                                                                      "\" of resolutionx is not a positive whole number; keeping 800\n"});
+        cases.push_back({"resolutionx = " + bad + "\n", defaults,
+                         "Resolutionx: " + bad + "\nConfigfile: value \"" + bad +
+                             "\" of resolutionx is not a positive whole number; keeping 800\n"});
     for (const std::string bad : {"9", "1001", "0", "fast", "150percent", "99999999999"})
         cases.push_back({"mousesensitivity = " + bad + "\n", defaults,
-                         "Configfile: value \"" + bad + "\" of mousesensitivity is not a whole number from 10 to 1000; keeping 100\n"});
+                         "Configfile: value \"" + bad +
+                             "\" of mousesensitivity is not a whole number from 10 to 1000; keeping 100\n"});
     for (const std::string bad : {"19", "1001", "fast", "60fps", "99999999999"})
         cases.push_back({"maxfps = 30\nmaxfps = " + bad + "\n", "800x600 maxfps 30",
-                         "Configfile: value \"" + bad + "\" of maxfps is neither 0 nor a whole number from 20 to 1000; keeping 30\n"});
+                         "Configfile: value \"" + bad +
+                             "\" of maxfps is neither 0 nor a whole number from 20 to 1000; keeping 30\n"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.substr(0, 60));
         std::string output;

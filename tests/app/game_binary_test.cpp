@@ -103,7 +103,8 @@ TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
             GameProcess::mouseButton(1, false);
             changed = changed || game.waitForOutput(levelBuilt, 2, 0.7);
         }
-        ASSERT_TRUE(run.when != When::levelChange || changed) << "no new level after every cake:\n" << game.finish(5).out;
+        ASSERT_TRUE(run.when != When::levelChange || changed) << "no new level after every cake:\n"
+                                                              << game.finish(5).out;
         if (run.byEscape)
             game.holdKey("Escape", 30);
         else
@@ -134,20 +135,25 @@ INSTANTIATE_TEST_SUITE_P(
             "^Configfile: \"/.*/home config/crumbrise/config\\.conf\"\nResolutionx: 320\n", When::fatal, true,
             {{"XDG_CONFIG_HOME", "@/home config"}}},
         Launch{"NoConfig", {{"config.conf", nullptr}, noShader}, "^Configfile: \"config\\.conf\" not found\n"},
-        Launch{"MissingShader", {{"Shader/bloomcover.frag", nullptr}}, "Failed to open shader file: Shader/bloomcover\\.frag\n$"},
+        Launch{"MissingShader", {{"Shader/bloomcover.frag", nullptr}},
+               "Failed to open shader file: Shader/bloomcover\\.frag\n$"},
         // The driver's log follows the message.
-        Launch{"EmptyShader", {{"Shader/heaven.frag", ""}}, "^(?![\\s\\S]*Failed to open)[\\s\\S]*Failed to compile shader\n.+"},
-        Launch{"BrokenShader", {{"Shader/2d.vert", "#version 330 core\nvoid main() { gl_Position = undefinedThing; }\n"}},
+        Launch{"EmptyShader", {{"Shader/heaven.frag", ""}},
+               "^(?![\\s\\S]*Failed to open)[\\s\\S]*Failed to compile shader\n.+"},
+        Launch{"BrokenShader",
+               {{"Shader/2d.vert", "#version 330 core\nvoid main() { gl_Position = undefinedThing; }\n"}},
             "Failed to compile shader\n[\\s\\S]*undefinedThing"},
         // Compiles on its own, but a program needs a main() in every stage.
         Launch{"UnlinkableShader",
-            {{"Shader/text_render.frag", "#version 330 core\nout vec4 fragColor;\nvoid shade() { fragColor = vec4(1.0); }\n"}},
+            {{"Shader/text_render.frag",
+              "#version 330 core\nout vec4 fragColor;\nvoid shade() { fragColor = vec4(1.0); }\n"}},
             "Failed to link shader program\n"},
         Launch{"MissingModel", {{"Models/heaven.dae", nullptr}}, "Failed to open Model\n[\\s\\S]*Models/heaven\\.dae"},
         Launch{"GarbageModel", {{"Models/heaven.dae", "\x7fgarbage that is no scene\xff"}}, "Failed to open Model\n"},
         // Cut in the middle of an element: the XML reader must refuse, not read on.
         Launch{"TruncatedModel",
-            {{"Models/cakeTex_1.dae", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA xmlns=\"http://www.collada.org/"
+            {{"Models/cakeTex_1.dae", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA "
+                                      "xmlns=\"http://www.collada.org/"
                                       "2005/11/COLLADASchema\" version=\"1.4.1\">\n  <library_geometries><geometry "
                                       "id=\"g\"><mesh><source id=\"p\"><float_array id=\"a\" count=\"9\">0 0 0 1"}},
             "Failed to open Model\n|The file wasn't successfully opened: Models/cakeTex_1\\.dae\n"},
@@ -166,7 +172,8 @@ int count(const std::vector<unsigned char>& picture, const Box& box, const std::
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x) {
             const std::size_t i = static_cast<std::size_t>((y * box.width + x) * 3);
-            n += other ? !std::equal(&picture[i], &picture[i] + 3, &(*other)[i]) : picture[i] + picture[i + 1] + picture[i + 2] < 40;
+            n += other ? !std::equal(&picture[i], &picture[i] + 3, &(*other)[i])
+                       : picture[i] + picture[i + 1] + picture[i + 2] < 40;
         }
     return n;
 }
@@ -205,7 +212,7 @@ TEST(GameBinary, EachQuickTapOrClickCountsOnce)
     for (const bool showing : {true, false}) {
         xdotool("key F2");
         const auto flipped = [&](int n) { return showing ? n > hidden + 200 : n < hidden + 100; };
-        EXPECT_TRUE(flipped(blackWhen(flipped))) << "one tap of F2 " << (showing ? "shows" : "hides") << " the frame rate";
+        EXPECT_TRUE(flipped(blackWhen(flipped))) << "one tap of F2 " << (showing ? "shows" : "hides") << " the rate";
         // Counted twice, it would flip for a frame and flip back.
         wait(1.5);
         EXPECT_TRUE(flipped(count(testsupport::windowPicture(window, 1280, 720), corner))) << "and it stays so";

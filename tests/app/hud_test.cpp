@@ -186,7 +186,8 @@ TEST_F(Text, HudTextsSitWhereTheTableSaysInTheirColours)
     all.showFps = all.showTextureMessage = all.paused = true;
     all.mipmapMode = 2;
     const std::vector<frosk::HudText> shown[] = {
-        frosk::hudTexts(*text, playing, 120000.0, all, "FPS:60", 800, 600), frosk::hudTexts(*text, playing, 0.0, {}, "", 1280, 720),
+        frosk::hudTexts(*text, playing, 120000.0, all, "FPS:60", 800, 600),
+        frosk::hudTexts(*text, playing, 0.0, {}, "", 1280, 720),
         frosk::hudTexts(*text, won, 1000.0, {}, "", 800, 600), frosk::hudTexts(*text, lost, 1000.0, {}, "", 800, 600)};
     const std::size_t counts[] = {9, 5, 7, 7};
     const glm::vec3 black(0.0f), grey(0.3f), yellow(0.94f, 0.93f, 0.05f);
@@ -236,7 +237,8 @@ TEST_F(Text, AMissingHudImageSaysSoAndStillBuildsItsQuad)
     std::cout.rdbuf(old);
     EXPECT_EQ(captured.str(), "Could not load Image: no-such-image.png");
     EXPECT_EQ(image.texture, 0u);
-    EXPECT_EQ(image.vertices, (std::vector<float>{5, 6, 0, 0, 45, 6, 1, 0, 5, 36, 0, 1, 45, 6, 1, 0, 5, 36, 0, 1, 45, 36, 1, 1}));
+    EXPECT_EQ(image.vertices,
+              (std::vector<float>{5, 6, 0, 0, 45, 6, 1, 0, 5, 36, 0, 1, 45, 6, 1, 0, 5, 36, 0, 1, 45, 36, 1, 1}));
     glUseProgram(hud.programHandle);
     image.draw();
     EXPECT_EQ(testsupport::glErrors(), "");

@@ -66,7 +66,8 @@ TEST_F(LevelChange, ACakeThatHitsATargetDestroysItAndScores)
     frosk::scene::Target* target = frosk::level->targets[1];
     const glm::vec3 board = glm::vec3(target->modelMatrix * glm::vec4(0.0f, 0.75f, 0.0f, 1.0f));
     const glm::vec3 from = board + glm::vec3(0.0f, 0.3f, -4.0f);
-    frosk::scene::throwCake(*frosk::physics, *frosk::controller->cakeTemplates[0], from, glm::normalize(board - from), 15.0f);
+    frosk::scene::throwCake(*frosk::physics, *frosk::controller->cakeTemplates[0], from, glm::normalize(board - from),
+                            15.0f);
     const std::size_t bodies = frosk::physics->bodyCount();
     for (int i = 0; i < 120 && frosk::level->targets.size() == 10; ++i)
         frame();

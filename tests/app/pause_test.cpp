@@ -127,7 +127,7 @@ TEST_F(Pause, WithoutTheFocusNothingMovesAndWithItEverythingGoesOnWhereItStood)
     EXPECT_TRUE(loop(&resumed));
     EXPECT_FALSE(frosk::paused);
     const Moving after = now();
-    EXPECT_NEAR(after.timeLeft, before.timeLeft - 1000.0 * frameTime, 1e-9) << "the first frame after is one frame long";
+    EXPECT_NEAR(after.timeLeft, before.timeLeft - 1000.0 * frameTime, 1e-9) << "one frame long";
     EXPECT_EQ(after.view, before.view) << "no turn from the mouse moved during the pause";
     EXPECT_NE(after.cakeInFlight, before.cakeInFlight) << "the cake flies on";
     EXPECT_GT(after.burstAge, before.burstAge) << "the burst goes on";

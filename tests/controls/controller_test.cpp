@@ -259,7 +259,8 @@ TEST_F(Player, TheSticksWalkAndLookAsFarAsTheyAreTilted)
 {
     addGround(-2.0f);
     settle();
-    const struct { const char* what; glm::vec4 leftAndRight; int frames; glm::vec3 walked; glm::vec2 turned; } rows[] = {
+    // The sticks' x and y, left then right; frames held; the walk and the turn (yaw, pitch) they give.
+    const struct { const char* what; glm::vec4 sticks; int frames; glm::vec3 walked; glm::vec2 turned; } rows[] = {
         {"inside the dead zones nothing moves", {0.1f, 0.1f, 0.15f, -0.1f}, 30, {0, 0, 0}, {0, 0}},
         {"left pushed forward", {0, -1, 0, 0}, 60, {0, 0, 3}, {0, 0}},
         {"left half tilted right: half speed", {0.6f, 0, 0, 0}, 60, {-1.5f, 0, 0}, {0, 0}},
@@ -271,11 +272,12 @@ TEST_F(Player, TheSticksWalkAndLookAsFarAsTheyAreTilted)
         const int axes[] = {GLFW_GAMEPAD_AXIS_LEFT_X, GLFW_GAMEPAD_AXIS_LEFT_Y, GLFW_GAMEPAD_AXIS_RIGHT_X,
                             GLFW_GAMEPAD_AXIS_RIGHT_Y};
         for (int i = 0; i < 4; ++i)
-            tilt(axes[i], row.leftAndRight[i]);
+            tilt(axes[i], row.sticks[i]);
         const glm::vec3 position = controller->position;
         const glm::vec2 view(controller->horizontalAngle, controller->verticalAngle);
         frames(row.frames);
-        EXPECT_NEAR(glm::length(controller->position - position - row.walked), 0.0f, row.walked == glm::vec3(0) ? 1e-3f : 0.1f);
+        const float walkTolerance = row.walked == glm::vec3(0.0f) ? 1e-3f : 0.1f;
+        EXPECT_NEAR(glm::length(controller->position - position - row.walked), 0.0f, walkTolerance);
         EXPECT_NEAR(glm::length(glm::vec2(controller->horizontalAngle, controller->verticalAngle) - view - row.turned),
                     0.0f, 1e-4f);
     }
@@ -329,7 +331,8 @@ TEST(Pads, SeveralPadsPlayAsOne)
     played.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = 0.5f;
     played.buttons[GLFW_GAMEPAD_BUTTON_Y] = GLFW_PRESS;
     idle.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.05f;
-    for (const auto& pads : {std::vector<GLFWgamepadstate>{idle, played}, std::vector<GLFWgamepadstate>{played, idle}}) {
+    using Pads = std::vector<GLFWgamepadstate>;
+    for (const Pads& pads : {Pads{idle, played}, Pads{played, idle}}) {
         const GLFWgamepadstate both = combinedGamepads(pads);
         EXPECT_EQ(both.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], -0.8f) << "the stick tilted furthest";
         EXPECT_EQ(both.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER], 0.5f) << "the trigger pulled furthest";

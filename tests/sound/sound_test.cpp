@@ -113,7 +113,8 @@ TEST_F(SoundBank, SlotOutsideTheBankIsRefused)
 {
     frosk::Sound sound;
     for (int slot : {-1, 5, 1 << 30})
-        EXPECT_EQ(output([&] { sound.load(slot); }), "Sound: no slot " + std::to_string(slot) + " (slots are 0 to 4)\n");
+        EXPECT_EQ(output([&] { sound.load(slot); }),
+                  "Sound: no slot " + std::to_string(slot) + " (slots are 0 to 4)\n");
     sound.play(7);
 }
 
