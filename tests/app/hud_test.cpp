@@ -5,14 +5,13 @@
 #include "app/hud_image.h"
 #include "app/text_renderer.h"
 #include "common/game_state.h"
+#include "common/globals.h"
 #include "shader/shader.h"
-#include "support/gl_context.h"
+#include "support/game_world.h"
 #include "support/offscreen.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
 #include <iostream>
@@ -70,31 +69,25 @@ Glyph freeType(char c)
     return g;
 }
 
-// Text drawn with the game's own program and font into an 800x600 target.
-class Text : public testsupport::GlTest {
+// Text drawn by the started game's own renderer, program and font into an
+// 800x600 target.
+class Text : public GameWorld {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
+        GameWorld::SetUp();
         if (HasFatalFailure())
             return;
-        program = std::make_unique<frosk::Shader>("Shader/text_render.vert", "Shader/text_render.frag");
-        text = std::make_unique<frosk::TextRenderer>(program.get());
-        glUseProgram(program->programHandle);
-        const glm::mat4 screen = glm::ortho(0.0f, 800.0f, 600.0f, 0.0f, -1.0f, 1.0f);
-        glUniformMatrix4fv(glGetUniformLocation(program->programHandle, "orthogonalMatrix"), 1, GL_FALSE,
-                           glm::value_ptr(screen));
+        text = frosk::textRenderer;
+        glUseProgram(frosk::textShader->programHandle);
         target = std::make_unique<testsupport::OffscreenTarget>(800, 600);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     void TearDown() override
     {
-        glDisable(GL_BLEND);
         target.reset();
-        text.reset();
-        program.reset();
-        GlTest::TearDown();
+        GameWorld::TearDown();
     }
 
     // `s` in white at (x, y) on black; red(col, row) reads it in screen coordinates.
@@ -109,8 +102,7 @@ protected:
         return pixels[(static_cast<size_t>(599 - row) * 800 + static_cast<size_t>(col)) * 4];
     }
 
-    std::unique_ptr<frosk::Shader> program;
-    std::unique_ptr<frosk::TextRenderer> text;
+    frosk::TextRenderer* text = nullptr;
     std::unique_ptr<testsupport::OffscreenTarget> target;
     std::vector<unsigned char> pixels;
 };
@@ -230,16 +222,15 @@ TEST_F(Text, HudTextsSitWhereTheTableSaysInTheirColours)
 
 TEST_F(Text, AMissingHudImageSaysSoAndStillBuildsItsQuad)
 {
-    frosk::Shader hud("Shader/2d.vert", "Shader/2d.frag");
     std::ostringstream captured;
     std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-    frosk::HudImage image("no-such-image.png", 40, 30, glm::vec2(5, 6), &hud);
+    frosk::HudImage image("no-such-image.png", 40, 30, glm::vec2(5, 6), frosk::hudShader);
     std::cout.rdbuf(old);
     EXPECT_EQ(captured.str(), "Could not load Image: no-such-image.png");
     EXPECT_EQ(image.texture, 0u);
     EXPECT_EQ(image.vertices,
               (std::vector<float>{5, 6, 0, 0, 45, 6, 1, 0, 5, 36, 0, 1, 45, 6, 1, 0, 5, 36, 0, 1, 45, 36, 1, 1}));
-    glUseProgram(hud.programHandle);
+    glUseProgram(frosk::hudShader->programHandle);
     image.draw();
     EXPECT_EQ(testsupport::glErrors(), "");
 }
