@@ -65,10 +65,10 @@ TEST_F(Startup, ShutdownEndsEverythingInitializeMadeEvenMidThrow)
 {
     playAndEndMidThrow();
 
-    const void* const left[] = {frosk::config,  frosk::gameState,   frosk::textRenderer, frosk::physics,
-                                frosk::eventCallback, frosk::bloom, frosk::shadowMapping, frosk::toonShading,
-                                frosk::controller, frosk::hand, frosk::cake, frosk::reticle, frosk::sceneTarget,
-                                frosk::textShader, frosk::level, frosk::timeLeft};
+    const void* const left[] = {frosk::config,     frosk::gameState, frosk::textRenderer,  frosk::physics,
+                                frosk::eventCallback, frosk::bloom,  frosk::shadowMapping, frosk::toonShading,
+                                frosk::controller, frosk::hand,      frosk::cake,          frosk::reticle,
+                                frosk::sceneTarget, frosk::textShader, frosk::level,       frosk::timeLeft};
     for (std::size_t i = 0; i < std::size(left); ++i)
         EXPECT_EQ(left[i], nullptr) << "global " << i << " of the list";
     EXPECT_TRUE(frosk::thrownCakes.empty() && frosk::particleSystems.empty() && frosk::actorsToRemove.empty());
