@@ -1,6 +1,5 @@
-// The game's own frame: what the scene shows (the hand, a cake in flight, a
-// burst), bursts retired with their GL objects, and a window beyond the game's
-// size cleared every frame.
+// The game's own frame: the hand, a cake in flight and a burst show; bursts are
+// retired with their GL objects; a window beyond the game's size is cleared.
 #include "support/game_world.h"
 
 #include "app/config.h"

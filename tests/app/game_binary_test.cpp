@@ -1,5 +1,4 @@
-// The real binary from a copy of the runtime root under the test's X server:
-// status 0 after Escape or a close at start, mid-throw and mid-level-change;
+// The real binary under the test's X server: status 0 after Escape or close (at start, mid-throw, mid-level-change);
 // quick taps count once; losing the focus pauses; start-up's exact messages.
 #include "support/process.h"
 

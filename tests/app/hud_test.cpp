@@ -1,6 +1,5 @@
-// The HUD: the clock's text, where images and texts sit at each window size
-// with the win, loss and pause messages, glyphs drawn texel for texel as
-// FreeType renders them, and a missing image's message.
+// The HUD: clock text, where images and texts (win, loss, pause) sit at each size, glyphs
+// texel for texel as FreeType renders them, codes without a glyph, a missing image's message.
 #include "app/hud.h"
 #include "app/hud_image.h"
 #include "app/text_renderer.h"

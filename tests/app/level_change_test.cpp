@@ -1,6 +1,5 @@
-// Levels change as the loop changes them: by parity after a win, back to the
-// first after a loss, the player put back at the start, the chosen texture
-// filter kept; and a cake that hits a target destroys it for 100 points.
+// Levels change by parity after a win, back to the first after a loss, the player put back and
+// the chosen texture filter kept; a cake that hits a target destroys it for 100 points.
 #include "support/game_world.h"
 
 #include "app/game.h"

@@ -1,6 +1,5 @@
-// The game paused while another window has the focus: nothing moves, the music
-// stands still, the picture stays with "PAUSED" over it, Escape and close still
-// end the game; with the focus back everything goes on where it stood.
+// Without the focus nothing moves, the music and the picture ("PAUSED" over it) stand still and
+// Escape or close still end the game; with the focus back everything goes on where it stood.
 #include "support/game_world.h"
 
 #include "app/game.h"

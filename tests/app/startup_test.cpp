@@ -1,6 +1,5 @@
-// Start-up and shut-down as a pair: whatever initialize made, shutdown ends,
-// also in the middle of a throw, so a game can start again in the same
-// process (the tests, the autoplay tool and the benchmark all rely on it).
+// Shutdown ends whatever initialize made, also mid-throw, so a game can start again in the
+// same process; the window's swap interval follows CRUMBRISE_VSYNC.
 #include "support/game_world.h"
 
 #include "app/config.h"

@@ -1,6 +1,5 @@
-// The sound bank on OpenAL's silent device: each slot's file, only the music
-// loops, the exact messages of missing or broken files, bad slots and no
-// device, replay from the start, two banks at once.
+// The sound bank: each slot's file, only the music loops, replay from the start, two banks at once,
+// and the exact messages of missing or broken files, bad slots and no device.
 #include "sound/sound.h"
 
 #include <AL/alut.h>
