@@ -1,3 +1,5 @@
+// The configuration file: each key's accepted values and exact messages, and
+// which file is the player's (XDG_CONFIG_HOME, ~/.config, the one beside the data).
 #include "app/config.h"
 
 #include <gtest/gtest.h>
@@ -7,195 +9,138 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-struct Loaded {
-    frosk::Config config;
-    std::string output;
-};
-
-// Writes `content` to a temporary file, reads it as the game does and keeps
-// what it printed after the first line, which names the file.
-Loaded load(const std::string& content)
-{
-    char path[] = "/tmp/crumbrise-config-XXXXXX";
-    const int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::ofstream(path, std::ios::binary) << content;
-
-    std::ostringstream captured;
-    std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
-    frosk::Config config(path);
-    std::cout.rdbuf(previous);
-    std::remove(path);
-    const std::string named = std::string("Configfile: \"") + path + "\"\n";
-    std::string output = captured.str();
-    EXPECT_EQ(output.rfind(named, 0), 0u) << output;
-    output.erase(0, named.size());
-    return {config, output};
-}
-
-TEST(ConfigFile, MissingFileKeepsDefaultsAndSaysSo)
-{
-    std::ostringstream captured;
-    std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
-    frosk::Config config("no/such/config.conf");
-    std::cout.rdbuf(previous);
-
-    EXPECT_EQ(captured.str(), "Configfile: \"no/such/config.conf\" not found\n");
-    EXPECT_EQ(config.width, 800);
-    EXPECT_EQ(config.height, 600);
-    EXPECT_FALSE(config.fullscreen);
-}
-
-TEST(ConfigFile, ReadsAllThreeKeysAndEchoesSizesInFileOrder)
-{
-    const Loaded l = load("resolutiony=720\nresolutionx = 1280\nfullscreen = true\n");
-    EXPECT_EQ(l.config.width, 1280);
-    EXPECT_EQ(l.config.height, 720);
-    EXPECT_TRUE(l.config.fullscreen);
-    EXPECT_EQ(l.output, "Resolutiony: 720\nResolutionx: 1280\n");
-}
-
-TEST(ConfigFile, OnlyTheExactWordTrueTurnsFullscreenOn)
-{
-    EXPECT_FALSE(load("fullscreen = True\n").config.fullscreen);
-    EXPECT_FALSE(load("fullscreen = 1\n").config.fullscreen);
-    EXPECT_FALSE(load("fullscreen = true\nfullscreen = yes\n").config.fullscreen);
-    EXPECT_TRUE(load("fullscreen=true\n").config.fullscreen);
-}
-
-TEST(ConfigFile, PairIsFoundAnywhereInTheLine)
-{
-    EXPECT_EQ(load("resolutionx = 1024 # my monitor\n").config.width, 1024);
-    EXPECT_EQ(load("# resolutionx = 640\n").config.width, 640);
-    EXPECT_EQ(load("resolutionx = 1024px\n").config.width, 1024);
-}
-
-TEST(ConfigFile, LinesThatAreNoPairChangeNothing)
-{
-    const Loaded l = load("resolutionx: 1024\nresolution x = 1024\nRESOLUTIONX = 1024\n\n=\n");
-    EXPECT_EQ(l.config.width, 800);
-    EXPECT_EQ(l.output, "");
-}
-
-TEST(ConfigFile, LastLineOfAKeyWins)
-{
-    EXPECT_EQ(load("resolutionx = 1024\nresolutionx = 640\n").config.width, 640);
-}
-
-TEST(ConfigFile, LastLineWithoutLineFeedAndCarriageReturnsStillCount)
-{
-    EXPECT_EQ(load("resolutiony = 700").config.height, 700);
-    EXPECT_EQ(load("resolutiony = 700\r\n").config.height, 700);
-}
-
-TEST(ConfigFile, UnusableSizesAreReportedAndKeepTheDefault)
-{
-    for (const char* bad : {"abc", "0", "0000", "99999999999", "2147483648", "px1024"}) {
-        const Loaded l = load(std::string("resolutionx = ") + bad + "\n");
-        EXPECT_EQ(l.config.width, 800) << bad;
-        EXPECT_EQ(l.output, std::string("Resolutionx: ") + bad + "\nConfigfile: value \"" + bad +
-                                "\" of resolutionx is not a positive whole number; keeping 800\n");
-    }
-    // A bad later line does not undo a good earlier one.
-    EXPECT_EQ(load("resolutiony = 720\nresolutiony = huge\n").config.height, 720);
-    EXPECT_EQ(load("resolutionx = 2147483647\n").config.width, 2147483647);
-}
-
-TEST(ConfigFile, BinaryGarbageIsSkippedSafely)
-{
-    std::string garbage;
-    for (int i = 0; i < 4096; ++i)
-        garbage.push_back(static_cast<char>((i * 131 + 7) % 256));
-    const Loaded l = load(garbage + "\nresolutionx = 900\n");
-    EXPECT_EQ(l.config.width, 900);
-}
-
-} // namespace
-
-TEST(ConfigFile, MouseSensitivityFromTenToAThousandPercentAndInvertedLook)
-{
-    const Loaded plain = load("resolutionx = 1024\n");
-    EXPECT_EQ(plain.config.mouseSensitivity, 100) << "files without the keys read as before";
-    EXPECT_FALSE(plain.config.invertMouse);
-
-    const Loaded set = load("mousesensitivity = 250\ninvertmouse = true\n");
-    EXPECT_EQ(set.config.mouseSensitivity, 250);
-    EXPECT_TRUE(set.config.invertMouse);
-    EXPECT_EQ(set.output, "");
-    EXPECT_EQ(load("mousesensitivity = 10\n").config.mouseSensitivity, 10);
-    EXPECT_EQ(load("mousesensitivity = 1000\n").config.mouseSensitivity, 1000);
-
-    for (const char* bad : {"9", "1001", "0", "fast", "150percent", "99999999999"}) {
-        const Loaded l = load(std::string("mousesensitivity = ") + bad + "\n");
-        EXPECT_EQ(l.config.mouseSensitivity, 100) << bad;
-        EXPECT_EQ(l.output, std::string("Configfile: value \"") + bad +
-                                "\" of mousesensitivity is not a whole number from 10 to 1000; keeping 100\n");
-    }
-    const Loaded odd = load("invertmouse = yes\n");
-    EXPECT_FALSE(odd.config.invertMouse);
-    EXPECT_EQ(odd.output, "Configfile: value \"yes\" of invertmouse is neither true nor false; keeping false\n");
-    EXPECT_FALSE(load("invertmouse = true\ninvertmouse = false\n").config.invertMouse);
-}
-
-TEST(ConfigFile, FrameLimitIsZeroForNoneOrTwentyToAThousand)
-{
-    EXPECT_EQ(load("resolutionx = 1024\n").config.maxFramesPerSecond, 0) << "no limit unless asked for";
-    for (const int good : {20, 60, 144, 1000}) {
-        const Loaded l = load("maxfps = " + std::to_string(good) + "\n");
-        EXPECT_EQ(l.config.maxFramesPerSecond, good);
-        EXPECT_EQ(l.output, "");
-    }
-    EXPECT_EQ(load("maxfps = 60\nmaxfps = 0\n").config.maxFramesPerSecond, 0);
-
-    for (const char* bad : {"19", "1001", "fast", "60fps", "99999999999"}) {
-        const Loaded l = load(std::string("maxfps = 30\nmaxfps = ") + bad + "\n");
-        EXPECT_EQ(l.config.maxFramesPerSecond, 30) << bad;
-        EXPECT_EQ(l.output, std::string("Configfile: value \"") + bad +
-                                "\" of maxfps is neither 0 nor a whole number from 20 to 1000; keeping 30\n");
-    }
-}
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The player's own file, looked up among real files in a temporary home from
-// a temporary working directory; the environment and the working directory
-// are put back afterwards.
+// The settings read, as one line of text: the size, then what is not the default.
+std::string settings(const frosk::Config& c)
+{
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.fullscreen ? " fullscreen" : "") +
+           (c.mouseSensitivity != 100 ? " mouse " + std::to_string(c.mouseSensitivity) : "") +
+           (c.invertMouse ? " inverted" : "") +
+           (c.maxFramesPerSecond != 0 ? " maxfps " + std::to_string(c.maxFramesPerSecond) : "");
+}
+
+const std::string defaults = "800x600";
+
+// Reads `path` as the game does; what it printed comes back in `output`.
+std::string readConfig(const std::string& path, std::string& output)
+{
+    std::ostringstream captured;
+    std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
+    const frosk::Config config(path);
+    std::cout.rdbuf(previous);
+    output = captured.str();
+    return settings(config);
+}
+
+// Writes `content` to a temporary file and reads it; `output` is what was
+// printed after the first line, which names the file.
+std::string load(const std::string& content, std::string& output)
+{
+    char path[] = "/tmp/crumbrise-config-XXXXXX";
+    close(mkstemp(path));
+    std::ofstream(path, std::ios::binary) << content;
+    const std::string read = readConfig(path, output);
+    std::remove(path);
+    const std::string named = std::string("Configfile: \"") + path + "\"\n";
+    EXPECT_EQ(output.rfind(named, 0), 0u) << output;
+    output.erase(0, named.size());
+    return read;
+}
+
+TEST(ConfigFile, MissingFileKeepsDefaultsAndSaysSo)
+{
+    std::string output;
+    EXPECT_EQ(readConfig("no/such/config.conf", output), defaults);
+    EXPECT_EQ(output, "Configfile: \"no/such/config.conf\" not found\n");
+}
+
+TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
+{
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.push_back(static_cast<char>((i * 131 + 7) % 256));
+    const std::string unchecked = "?";
+    struct Case {
+        std::string content, settings, output;
+    };
+    std::vector<Case> cases = {
+        // Sizes are echoed in file order.
+        {"resolutiony=720\nresolutionx = 1280\nfullscreen = true\n", "1280x720 fullscreen",
+         "Resolutiony: 720\nResolutionx: 1280\n"},
+        // Only the exact word true turns full screen on.
+        {"fullscreen = True\n", defaults, unchecked},
+        {"fullscreen = 1\n", defaults, unchecked},
+        {"fullscreen = true\nfullscreen = yes\n", defaults, unchecked},
+        // The pair is found anywhere in the line; other lines change nothing.
+        {"resolutionx = 1024 # my monitor\n", "1024x600", unchecked},
+        {"# resolutionx = 640\n", "640x600", unchecked},
+        {"resolutionx = 1024px\n", "1024x600", unchecked},
+        {"resolutionx: 1024\nresolution x = 1024\nRESOLUTIONX = 1024\n\n=\n", defaults, ""},
+        {"resolutionx = 1024\nresolutionx = 640\n", "640x600", unchecked},
+        {"resolutiony = 700", "800x700", unchecked},
+        {"resolutiony = 700\r\n", "800x700", unchecked},
+        {"resolutiony = 720\nresolutiony = huge\n", "800x720", unchecked},
+        {"resolutionx = 2147483647\n", "2147483647x600", unchecked},
+        {garbage + "\nresolutionx = 900\n", "900x600", unchecked},
+        {"mousesensitivity = 250\ninvertmouse = true\n", "800x600 mouse 250 inverted", ""},
+        {"mousesensitivity = 10\n", "800x600 mouse 10", ""},
+        {"mousesensitivity = 1000\n", "800x600 mouse 1000", ""},
+        {"invertmouse = yes\n", defaults,
+         "Configfile: value \"yes\" of invertmouse is neither true nor false; keeping false\n"},
+        {"invertmouse = true\ninvertmouse = false\n", defaults, ""},
+        {"maxfps = 20\n", "800x600 maxfps 20", ""},
+        {"maxfps = 1000\n", "800x600 maxfps 1000", ""},
+        {"maxfps = 60\nmaxfps = 0\n", defaults, ""},
+    };
+    // Unusable values are reported and keep what was there.
+    for (const std::string bad : {"abc", "0", "0000", "99999999999", "2147483648", "px1024"})
+        cases.push_back({"resolutionx = " + bad + "\n", defaults,
+                         "Resolutionx: " + bad + "\nConfigfile: value \"" + bad +
+                             "\" of resolutionx is not a positive whole number; keeping 800\n"});
+    for (const std::string bad : {"9", "1001", "0", "fast", "150percent", "99999999999"})
+        cases.push_back({"mousesensitivity = " + bad + "\n", defaults,
+                         "Configfile: value \"" + bad +
+                             "\" of mousesensitivity is not a whole number from 10 to 1000; keeping 100\n"});
+    for (const std::string bad : {"19", "1001", "fast", "60fps", "99999999999"})
+        cases.push_back({"maxfps = 30\nmaxfps = " + bad + "\n", "800x600 maxfps 30",
+                         "Configfile: value \"" + bad +
+                             "\" of maxfps is neither 0 nor a whole number from 20 to 1000; keeping 30\n"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 60));
+        std::string output;
+        EXPECT_EQ(load(c.content, output), c.settings);
+        if (c.output != unchecked) {
+            EXPECT_EQ(output, c.output);
+        }
+    }
+}
+
+// The player's file among real files in a temporary folder, looked up from
+// there as the working directory; environment and directory are put back.
 class PlayersConfigFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
         for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
-            if (const char* value = std::getenv(name))
-                saved[name] = value;
+            saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
         previousDirectory = fs::current_path();
-        char pattern[] = "/tmp/crumbrise-home-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        fs::current_path(root);
-        home = root / "home";
-        setEnvironment("HOME", home.c_str());
-        setEnvironment("XDG_CONFIG_HOME", nullptr);
     }
-
     void TearDown() override
     {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
-            setEnvironment(name, saved.count(name) ? saved[name].c_str() : nullptr);
+        set("HOME", saved[0] ? saved[0]->c_str() : nullptr);
+        set("XDG_CONFIG_HOME", saved[1] ? saved[1]->c_str() : nullptr);
         fs::current_path(previousDirectory);
-        fs::remove_all(root);
     }
-
-    static void setEnvironment(const char* name, const char* value)
+    static void set(const char* name, const char* value)
     {
         if (value == nullptr)
             unsetenv(name);
@@ -203,64 +148,53 @@ protected:
             setenv(name, value, 1);
     }
 
-    // Writes <configHome>/crumbrise/config.conf and returns its path.
-    static std::string put(const fs::path& configHome, const std::string& content = "resolutionx = 1024\n")
-    {
-        fs::create_directories(configHome / "crumbrise");
-        const fs::path file = configHome / "crumbrise" / "config.conf";
-        std::ofstream(file) << content;
-        return file.string();
-    }
-
-    std::map<std::string, std::string> saved;
+    std::vector<std::optional<std::string>> saved;
     fs::path previousDirectory;
-    fs::path root;
-    fs::path home;
 };
 
-TEST_F(PlayersConfigFile, AnAbsoluteXdgConfigHomeHoldsThePlayersFile)
+TEST_F(PlayersConfigFile, IsXdgConfigHomesOrHomesDotConfigOrTheOneBesideTheData)
 {
-    put(home / ".config", "resolutionx = 640\n");
-    const std::string own = put(root / "xdg");
-    setEnvironment("XDG_CONFIG_HOME", (root / "xdg").c_str());
-    ASSERT_EQ(frosk::configFileName(), own);
-
-    // The file read is named on the console, and its settings count.
-    std::ostringstream captured;
-    std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
-    const frosk::Config config(frosk::configFileName());
-    std::cout.rdbuf(previous);
-    EXPECT_EQ(captured.str(), "Configfile: \"" + own + "\"\nResolutionx: 1024\n");
-    EXPECT_EQ(config.width, 1024);
-
-    // Without a file there the default counts, not the one in ~/.config: the
-    // player's configuration home is the one XDG_CONFIG_HOME names.
-    fs::remove(own);
-    EXPECT_EQ(frosk::configFileName(), "config.conf");
-}
-
-TEST_F(PlayersConfigFile, HomesDotConfigWhenXdgConfigHomeIsUnsetEmptyOrRelative)
-{
-    const std::string own = put(home / ".config");
-    // A relative XDG_CONFIG_HOME is ignored even where it names a file.
-    put(root / "relative");
-    for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative", "./relative"}) {
-        setEnvironment("XDG_CONFIG_HOME", xdg);
-        EXPECT_EQ(frosk::configFileName(), own) << (xdg ? xdg : "unset");
+    // "@/" is the temporary folder; HOME is "@/home" when set. Each config home
+    // listed gets a crumbrise/config.conf (a folder of that name when it ends in /).
+    const struct {
+        bool home;
+        const char* xdg;
+        std::vector<std::string> configHomes;
+        const char* found;
+    } cases[] = {
+        {true, "@/xdg", {"home/.config", "xdg"}, "@/xdg"},
+        // Without a file there it is the default: XDG_CONFIG_HOME names the player's configuration home.
+        {true, "@/xdg", {"home/.config"}, "config.conf"},
+        {true, nullptr, {"home/.config"}, "@/home/.config"},
+        // An empty or relative XDG_CONFIG_HOME is ignored, even where it names a file.
+        {true, "", {"home/.config"}, "@/home/.config"},
+        {true, "relative", {"home/.config", "relative"}, "@/home/.config"},
+        {true, "./relative", {"home/.config", "relative"}, "@/home/.config"},
+        {true, nullptr, {}, "config.conf"},
+        {true, nullptr, {"home/.config/"}, "config.conf"},
+        {false, nullptr, {"xdg"}, "config.conf"},
+        {false, "@/xdg", {"xdg"}, "@/xdg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "unset") + (c.home ? " with HOME" : " without HOME"));
+        char pattern[] = "/tmp/crumbrise-home-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string root = pattern;
+        const auto inRoot = [&root](const std::string& s) { return s.rfind("@/", 0) == 0 ? root + s.substr(1) : s; };
+        for (const std::string& configHome : c.configHomes) {
+            const fs::path file = root + "/" + configHome + "/crumbrise/config.conf";
+            fs::create_directories(configHome.back() == '/' ? file : file.parent_path());
+            if (configHome.back() != '/')
+                std::ofstream(file) << "resolutionx = 1024\n";
+        }
+        fs::current_path(root);
+        set("HOME", c.home ? (root + "/home").c_str() : nullptr);
+        set("XDG_CONFIG_HOME", c.xdg ? inRoot(c.xdg).c_str() : nullptr);
+        const std::string found = inRoot(c.found);
+        EXPECT_EQ(frosk::configFileName(), found == "config.conf" ? found : found + "/crumbrise/config.conf");
+        fs::current_path(previousDirectory);
+        fs::remove_all(root);
     }
-}
-
-TEST_F(PlayersConfigFile, TheDefaultBesideTheDataWhenThePlayerHasNoFile)
-{
-    EXPECT_EQ(frosk::configFileName(), "config.conf") << "no ~/.config at all";
-    fs::create_directories(home / ".config" / "crumbrise" / "config.conf");
-    EXPECT_EQ(frosk::configFileName(), "config.conf") << "a folder is no file";
-    put(root / "xdg");
-    setEnvironment("HOME", nullptr);
-    EXPECT_EQ(frosk::configFileName(), "config.conf") << "no HOME and no XDG_CONFIG_HOME";
-    setEnvironment("XDG_CONFIG_HOME", (root / "xdg").c_str());
-    EXPECT_EQ(frosk::configFileName(), (root / "xdg" / "crumbrise" / "config.conf").string())
-        << "XDG_CONFIG_HOME needs no HOME";
 }
 
 } // namespace

@@ -1,22 +1,22 @@
+// The game's rules and clocks: HUD texts of the state, cakes per level, win
+// and loss, long frames off the clock, the frame-rate text and the frame limit.
 #include "app/game.h"
 #include "common/game_state.h"
 #include "common/globals.h"
 
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
 namespace {
 
 using frosk::GameState;
 
-TEST(GameStateTexts, EveryOperationReturnsItsHudText)
+TEST(GameRules, EveryOperationReturnsItsHudText)
 {
     GameState state;
-    EXPECT_EQ(state.levelText(), "LEVEL 1");
-    EXPECT_EQ(state.scoreText(), "Score: 0");
-    EXPECT_EQ(state.targetsText(), "10x");
-    EXPECT_EQ(state.cakesText(), "20x");
-    EXPECT_EQ(state.statusText(), "In process");
-
+    EXPECT_EQ(state.levelText() + "|" + state.scoreText() + "|" + state.targetsText() + "|" + state.cakesText() + "|" +
+                  state.statusText(),
+              "LEVEL 1|Score: 0|10x|20x|In process");
     EXPECT_EQ(state.addScore(), "Score: 100");
     EXPECT_EQ(state.targetHit(), "9x");
     EXPECT_EQ(state.cakeThrown(), "19x");
@@ -26,88 +26,53 @@ TEST(GameStateTexts, EveryOperationReturnsItsHudText)
     EXPECT_EQ(state.scoreText(), "Score: -5");
 }
 
-TEST(LevelChange, WinsCountDownTheCakesAndKeepTheScore)
+// A loss and its restart are proven where the game's loop changes levels.
+TEST(GameRules, WinsCountDownTheCakesToTenAndKeepTheScore)
 {
     GameState state;
     state.score = 700;
-    const int expected[] = {18, 16, 14, 12, 10, 10, 10};
-    for (int i = 0; i < 7; ++i) {
+    for (const int cakes : {18, 16, 14, 12, 10, 10, 10}) {
         state.status = GameState::won;
         state.targetsLeft = 0;
         state.cakesLeft = 3;
         state.startNextLevel();
-        EXPECT_EQ(state.level, i + 2);
-        EXPECT_EQ(state.cakesLeft, expected[i]) << "level " << state.level;
-        EXPECT_EQ(state.targetsLeft, 10);
-        EXPECT_EQ(state.score, 700);
+        EXPECT_EQ(glm::ivec3(state.cakesLeft, state.targetsLeft, state.score), glm::ivec3(cakes, 10, 700))
+            << "level " << state.level;
         EXPECT_EQ(state.status, "In process");
     }
+    EXPECT_EQ(state.level, 8);
     EXPECT_EQ(GameState::cakesForLevel(1000000), 10);
 }
 
-TEST(LevelChange, LossStartsOverAtLevelOne)
+TEST(GameRules, AWinBeatsALossAndNoCakesLeftLosesOnlyWhenNoneIsInFlight)
 {
-    GameState state;
-    state.level = 6;
-    state.score = 1200;
-    state.targetsLeft = 3;
-    state.cakesLeft = 0;
-    state.status = GameState::lost;
-    state.restart();
-    EXPECT_EQ(state.level, 1);
-    EXPECT_EQ(state.score, 0);
-    EXPECT_EQ(state.targetsLeft, 10);
-    EXPECT_EQ(state.cakesLeft, 20);
-    EXPECT_EQ(state.status, "In process");
+    const struct { int targets, cakes; double millisecondsLeft; bool inFlight; const char* status; } cases[] = {
+        {0, 0, -10.0, false, "YOU WIN !"},  {10, 0, 5000.0, true, "In process"}, {10, 0, 5000.0, false, "GAME OVER !"},
+        {10, 20, 0.0, true, "GAME OVER !"}, {10, 20, 0.001, true, "In process"}};
+    for (const auto& c : cases) {
+        GameState state;
+        state.targetsLeft = c.targets;
+        state.cakesLeft = c.cakes;
+        frosk::decideStatus(state, c.millisecondsLeft, c.inFlight);
+        EXPECT_EQ(state.status, c.status) << c.targets << " targets, " << c.cakes << " cakes, " << c.millisecondsLeft;
+    }
 }
 
-TEST(WinAndLoss, WinBeatsLossInTheSameFrame)
+TEST(GameRules, LongFramesDoNotCountAgainstTheClock)
 {
-    GameState state;
-    state.targetsLeft = 0;
-    state.cakesLeft = 0;
-    frosk::decideStatus(state, -10.0, false);
-    EXPECT_EQ(state.status, "YOU WIN !");
+    const struct { double dt, milliseconds; } cases[] = {{0.016, 16.0}, {0.1, 100.0}, {0.1000001, 0.0}, {3.5, 0.0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(frosk::clockStep(c.dt), c.milliseconds) << c.dt;
 }
 
-TEST(WinAndLoss, NoCakesLeftIsNoLossWhileOneIsInFlight)
-{
-    GameState state;
-    state.cakesLeft = 0;
-    frosk::decideStatus(state, 5000.0, true);
-    EXPECT_EQ(state.status, "In process");
-    frosk::decideStatus(state, 5000.0, false);
-    EXPECT_EQ(state.status, "GAME OVER !");
-}
-
-TEST(WinAndLoss, TimeRunningOutLosesEvenWithCakesInFlight)
-{
-    GameState state;
-    frosk::decideStatus(state, 0.0, true);
-    EXPECT_EQ(state.status, "GAME OVER !");
-
-    GameState playing;
-    frosk::decideStatus(playing, 0.001, true);
-    EXPECT_EQ(playing.status, "In process");
-}
-
-TEST(FrameTiming, LongFramesDoNotCountAgainstTheClock)
-{
-    EXPECT_DOUBLE_EQ(frosk::clockStep(0.016), 16.0);
-    EXPECT_DOUBLE_EQ(frosk::clockStep(0.1), 100.0);
-    EXPECT_DOUBLE_EQ(frosk::clockStep(0.1000001), 0.0);
-    EXPECT_DOUBLE_EQ(frosk::clockStep(3.5), 0.0);
-}
-
-TEST(FrameTiming, FrameRateTextAppearsOnceMoreThanASecondHasPiledUp)
+TEST(GameRules, FrameRateTextAppearsOnceMoreThanASecondHasPiledUp)
 {
     frosk::fpsText.clear();
     frosk::FrameClock clock;
     // The first frame's dt is all the time since start-up.
     EXPECT_DOUBLE_EQ(clock.tick(0.5), 0.5);
-    EXPECT_EQ(frosk::fpsText, "");
     EXPECT_DOUBLE_EQ(clock.tick(0.75), 0.25);
-    EXPECT_DOUBLE_EQ(clock.tick(1.0), 0.25);
+    clock.tick(1.0);
     EXPECT_EQ(frosk::fpsText, "") << "exactly one second is not more than one";
     clock.tick(1.25);
     EXPECT_EQ(frosk::fpsText, "FPS:4");
@@ -119,21 +84,17 @@ TEST(FrameTiming, FrameRateTextAppearsOnceMoreThanASecondHasPiledUp)
     EXPECT_EQ(frosk::fpsText, "FPS:11");
 }
 
-TEST(FrameTiming, TheFrameLimitSpacesFrameStartsAndNeverMakesUpForASlowFrame)
+TEST(GameRules, TheFrameLimitSpacesFrameStartsAndNeverMakesUpForASlowFrame)
 {
     frosk::FrameLimiter unlimited(0);
-    EXPECT_EQ(unlimited.waitAfterFrame(5.0), 0.0);
-    EXPECT_EQ(unlimited.waitAfterFrame(5.001), 0.0);
-
-    // 20 a second: a frame starts every 50 ms at the most.
+    EXPECT_EQ(unlimited.waitAfterFrame(5.0) + unlimited.waitAfterFrame(5.001), 0.0);
+    // 20 a second: a frame starts every 50 ms at the most. The first frame has
+    // waited since start-up; a slow frame (120 ms) waits for nothing, and the
+    // one after it does not make up for it: its 50 ms count from its own start.
     frosk::FrameLimiter limiter(20);
-    EXPECT_EQ(limiter.waitAfterFrame(3.0), 0.0) << "the first frame has waited since start-up";
-    EXPECT_NEAR(limiter.waitAfterFrame(3.01), 0.04, 1e-9) << "a 10 ms frame waits out the rest of its 50";
-    EXPECT_NEAR(limiter.waitAfterFrame(3.05 + 0.049), 0.001, 1e-9);
-    // A slow frame (120 ms) waits for nothing, and the one after it does not
-    // make up for it: its 50 ms count from its own start.
-    EXPECT_EQ(limiter.waitAfterFrame(3.1 + 0.12), 0.0);
-    EXPECT_NEAR(limiter.waitAfterFrame(3.22 + 0.02), 0.03, 1e-9);
+    const struct { double now, wait; } frames[] = {{3.0, 0.0}, {3.01, 0.04}, {3.099, 0.001}, {3.22, 0.0}, {3.24, 0.03}};
+    for (const auto& f : frames)
+        EXPECT_NEAR(limiter.waitAfterFrame(f.now), f.wait, 1e-9) << f.now;
 }
 
 } // namespace

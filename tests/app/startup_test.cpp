@@ -1,6 +1,5 @@
-// Start-up and shut-down as a pair: whatever initialize made, shutdown ends,
-// also in the middle of a throw, so a game can start again in the same
-// process (the tests, the autoplay tool and the benchmark all rely on it).
+// Shutdown ends whatever initialize made, also mid-throw, so a game can start again in the
+// same process; the window's swap interval follows CRUMBRISE_VSYNC.
 #include "support/game_world.h"
 
 #include "app/config.h"
@@ -65,25 +64,13 @@ TEST_F(Startup, ShutdownEndsEverythingInitializeMadeEvenMidThrow)
 {
     playAndEndMidThrow();
 
-    EXPECT_EQ(frosk::config, nullptr);
-    EXPECT_EQ(frosk::gameState, nullptr);
-    EXPECT_EQ(frosk::textRenderer, nullptr);
-    EXPECT_EQ(frosk::physics, nullptr);
-    EXPECT_EQ(frosk::eventCallback, nullptr);
-    EXPECT_EQ(frosk::bloom, nullptr);
-    EXPECT_EQ(frosk::shadowMapping, nullptr);
-    EXPECT_EQ(frosk::toonShading, nullptr);
-    EXPECT_EQ(frosk::controller, nullptr);
-    EXPECT_EQ(frosk::hand, nullptr);
-    EXPECT_EQ(frosk::cake, nullptr);
-    EXPECT_EQ(frosk::reticle, nullptr);
-    EXPECT_EQ(frosk::sceneTarget, nullptr);
-    EXPECT_EQ(frosk::textShader, nullptr);
-    EXPECT_EQ(frosk::level, nullptr);
-    EXPECT_EQ(frosk::timeLeft, nullptr);
-    EXPECT_TRUE(frosk::thrownCakes.empty());
-    EXPECT_TRUE(frosk::particleSystems.empty());
-    EXPECT_TRUE(frosk::actorsToRemove.empty());
+    const void* const left[] = {frosk::config,     frosk::gameState, frosk::textRenderer,  frosk::physics,
+                                frosk::eventCallback, frosk::bloom,  frosk::shadowMapping, frosk::toonShading,
+                                frosk::controller, frosk::hand,      frosk::cake,          frosk::reticle,
+                                frosk::sceneTarget, frosk::textShader, frosk::level,       frosk::timeLeft};
+    for (std::size_t i = 0; i < std::size(left); ++i)
+        EXPECT_EQ(left[i], nullptr) << "global " << i << " of the list";
+    EXPECT_TRUE(frosk::thrownCakes.empty() && frosk::particleSystems.empty() && frosk::actorsToRemove.empty());
     EXPECT_EQ(frosk::nextCakeId, 0);
 
     // Images stay cached for the process once loaded, so count from the end
@@ -106,10 +93,7 @@ TEST_F(WindowPacing, SwapIntervalOneUnlessCrumbriseVsyncIsZero)
 {
     const char* before = std::getenv("CRUMBRISE_VSYNC");
     const std::string kept = before != nullptr ? before : "";
-    const struct {
-        const char* value;
-        int interval;
-    } cases[] = {{nullptr, 1}, {"1", 1}, {"yes", 1}, {"0", 0}};
+    const struct { const char* value; int interval; } cases[] = {{nullptr, 1}, {"1", 1}, {"yes", 1}, {"0", 0}};
     for (const auto& c : cases) {
         if (c.value != nullptr)
             setenv("CRUMBRISE_VSYNC", c.value, 1);
