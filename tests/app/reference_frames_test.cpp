@@ -1,6 +1,6 @@
 // The key frames a player sees, held against pictures a person approved
 // (tests/reference): each layout at its start, a throw with its burst, the
-// glow, the HUD with the win message, and a paused frame.
+// glow, the HUD with the win message, a paused frame, and the debug keys' views.
 #include "support/game_world.h"
 
 #include "app/game.h"
@@ -35,6 +35,9 @@ struct Play {
             frosk::runFrame(window, input, 1.0 / 60.0, hooks);
         return picture;
     }
+
+    // Each key tapped between two frames, then the picture of the next.
+    struct Picture afterTaps(std::initializer_list<int> keys);
 };
 
 struct Picture {
@@ -42,6 +45,15 @@ struct Picture {
     int height = 600;
     std::vector<unsigned char> rgba;
 };
+
+Picture Play::afterTaps(std::initializer_list<int> keys)
+{
+    for (int key : keys) {
+        input.tap(key);
+        frames(1);
+    }
+    return Picture{800, 600, frames(1)};
+}
 
 struct KeyFrame {
     std::string name;
@@ -98,6 +110,11 @@ const KeyFrame keyFrames[] = {
          play.input.setFocused(false);
          return Picture{800, 600, play.frames(2)};
      }},
+    // The debug keys, each tapped once.
+    {"wireframe", [](Play& play) { return play.afterTaps({GLFW_KEY_F3}); }},
+    {"physics_debug_view", [](Play& play) { return play.afterTaps({GLFW_KEY_F6}); }},
+    {"no_blending", [](Play& play) { return play.afterTaps({GLFW_KEY_F9}); }},
+    {"nearest_unmipmapped_textures", [](Play& play) { return play.afterTaps({GLFW_KEY_F4, GLFW_KEY_F5}); }},
 };
 
 } // namespace
