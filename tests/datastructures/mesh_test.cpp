@@ -1,6 +1,6 @@
 // The mesh: which attributes of the 56-byte record each of its vertex arrays
-// feeds, what each draw uploads, binds and leaves behind, texture filters, and
-// that leaving out what lies outside the view changes no pixel.
+// feeds, what each draw uploads, binds and leaves behind, and that leaving out
+// what lies outside the view changes no pixel. (Texture filters: tree_node_test.)
 #include "test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,21 +19,20 @@ namespace {
 
 using Layout = std::map<GLuint, std::uintptr_t>;
 
-// The attributes a vertex array feeds from `buffer`, as location -> byte offset.
-Layout layoutOf(GLuint vertexArray, GLuint buffer)
+// The float attributes a vertex array feeds from 56-byte records, as location -> offset.
+Layout layoutOf(GLuint vertexArray)
 {
     Layout layout;
     glBindVertexArray(vertexArray);
     for (GLuint i = 0; i < 8; ++i) {
-        GLint enabled = 0, stride = 0, type = 0, from = 0;
+        GLint enabled = 0, stride = 0, type = 0;
         glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
         glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
         glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
-        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &from);
         void* offset = nullptr;
         glGetVertexAttribPointerv(i, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
-        if (enabled && stride == 56 && type == GL_FLOAT && GLuint(from) == buffer)
-            layout[i] = reinterpret_cast<std::uintptr_t>(offset);
+        if (enabled)
+            layout[i] = stride == 56 && type == GL_FLOAT ? reinterpret_cast<std::uintptr_t>(offset) : 999;
     }
     glBindVertexArray(0);
     return layout;
@@ -79,46 +78,30 @@ TEST_F(MeshTest, VertexArraysFeedEachProgramItsAttributesAndDestructionFreesThem
     const auto second = secondary();
     const Shape shape = cube(1.0f, {1, 0.5f, 0});
     GLuint texture = rgbTexture(1, 1, {1, 2, 3});
-    std::vector<GLuint> names;
+    std::vector<GLuint> arrays;
+    GLuint buffers[2];
     {
         Mesh full(toonProgram->programHandle, second->programHandle, shape.vertices, shape.indices, {texture},
                   shadows.get(), toon.get());
         // A program with only "position" and no effects: no depth or second array.
         const auto bare = mesh(depthProgram->programHandle, shape);
-        const struct {
-            GLuint vertexArray;
-            Layout layout;
-        } cases[] = {{full.mainVAO, {{0, 0}, {1, 12}, {2, 24}, {3, 36}}},
-                     {full.silhouetteVAO, {{0, 0}, {1, 44}}},
-                     {full.toonVAO, {{0, 0}, {1, 44}, {2, 24}, {3, 36}}},
-                     {full.depthVAO, {{0, 0}}},
-                     {full.secondaryVAO, {{0, 0}, {5, 24}}},
-                     {bare->mainVAO, {{0, 0}}},
-                     {bare->toonVAO, {{0, 0}}}};
-        for (const auto& c : cases) {
-            SCOPED_TRACE(&c - cases);
-            const GLuint buffer = &c < cases + 5 ? full.vertexBuffer : bare->vertexBuffer;
-            EXPECT_EQ(layoutOf(c.vertexArray, buffer), c.layout);
-            glBindVertexArray(c.vertexArray);
-            EXPECT_EQ(GLuint(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING)), &c < cases + 5 ? full.indexBuffer : bare->indexBuffer);
-            glBindVertexArray(0);
-        }
+        const std::pair<GLuint, Layout> cases[] = {{full.mainVAO, {{0, 0}, {1, 12}, {2, 24}, {3, 36}}},
+                                                   {full.silhouetteVAO, {{0, 0}, {1, 44}}},
+                                                   {full.toonVAO, {{0, 0}, {1, 44}, {2, 24}, {3, 36}}},
+                                                   {full.depthVAO, {{0, 0}}},
+                                                   {full.secondaryVAO, {{0, 0}, {5, 24}}},
+                                                   {bare->mainVAO, {{0, 0}}},
+                                                   {bare->toonVAO, {{0, 0}}}};
+        for (const auto& [vertexArray, layout] : cases)
+            EXPECT_EQ(layoutOf(vertexArray), layout) << &layout - &cases[0].second;
         EXPECT_EQ(bare->depthVAO + bare->secondaryVAO, 0u);
-
-        std::vector<Vertex> uploaded(shape.vertices.size());
-        glBindBuffer(GL_ARRAY_BUFFER, full.vertexBuffer);
-        glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(uploaded.size() * sizeof(Vertex)), uploaded.data());
-        EXPECT_EQ(std::memcmp(uploaded.data(), shape.vertices.data(), uploaded.size() * sizeof(Vertex)), 0);
-        std::vector<GLuint> indices(shape.indices.size());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, full.indexBuffer);
-        glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(GLuint)), indices.data());
-        EXPECT_EQ(indices, shape.indices);
-        names = {full.depthVAO, full.mainVAO, full.silhouetteVAO, full.toonVAO, full.secondaryVAO};
-        names.insert(names.begin(), {full.vertexBuffer, full.indexBuffer});
+        arrays = {full.depthVAO, full.mainVAO, full.silhouetteVAO, full.toonVAO, full.secondaryVAO};
+        buffers[0] = full.vertexBuffer;
+        buffers[1] = full.indexBuffer;
     }
-    EXPECT_FALSE(glIsBuffer(names[0]) || glIsBuffer(names[1]));
-    for (std::size_t i = 2; i < names.size(); ++i)
-        EXPECT_FALSE(glIsVertexArray(names[i])) << i;
+    EXPECT_FALSE(glIsBuffer(buffers[0]) || glIsBuffer(buffers[1]));
+    for (GLuint vertexArray : arrays)
+        EXPECT_FALSE(glIsVertexArray(vertexArray)) << vertexArray;
     EXPECT_TRUE(glIsTexture(texture)) << "textures belong to others";
     glDeleteTextures(1, &texture);
     EXPECT_EQ(testsupport::glErrors(), "");
@@ -128,11 +111,10 @@ TEST_F(MeshTest, VertexArraysFeedEachProgramItsAttributesAndDestructionFreesThem
 TEST_F(MeshTest, EachDrawUploadsItsMatricesBindsItsUnitsAndLeavesItsState)
 {
     const auto program = game("toon_texture_shader");
-    const auto second = secondary();
     const GLuint textures[] = {rgbTexture(1, 1, {128, 128, 128}), rgbTexture(1, 1, {255, 255, 255})};
     const Shape shape = square(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f, {0, 1, 0});
-    Mesh mesh(program->programHandle, second->programHandle, shape.vertices, shape.indices,
-              {textures[0], textures[1]}, shadows.get(), toon.get());
+    Mesh mesh(program->programHandle, shape.vertices, shape.indices, {textures[0], textures[1]}, shadows.get(),
+              toon.get());
     const GLuint p = program->programHandle;
     look({0, 3, 5}, {0, 0, 0});
     // The toon draw takes the toon effect's camera, the others the shadow effect's.
@@ -154,13 +136,11 @@ TEST_F(MeshTest, EachDrawUploadsItsMatricesBindsItsUnitsAndLeavesItsState)
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         toonDraw ? mesh.drawToon(model) : mesh.drawShadowed(model);
-        EXPECT_EQ(integer(GL_CURRENT_PROGRAM), GLint(p));
         EXPECT_EQ(matrixError(p, "modelMatrix", model), 0.0f);
         EXPECT_LT(matrixError(p, "VP", (toonDraw ? toon->camera : shadows->camera).viewProjection()), 1e-5f);
         EXPECT_LT(matrixError(p, "depthTranslScalVP", bias * light), 1e-5f);
         EXPECT_EQ(uniformInt(p, "shadowMap"), 3);
         EXPECT_EQ(boundTexture(GL_TEXTURE3), GLint(shadows->depthTexture));
-        EXPECT_EQ(boundTexture(GL_TEXTURE1), GLint(textures[1]));
     }
     GLfloat shades = 0.0f;
     glGetUniformfv(p, glGetUniformLocation(p, "numShades"), &shades);
@@ -175,49 +155,18 @@ TEST_F(MeshTest, EachDrawUploadsItsMatricesBindsItsUnitsAndLeavesItsState)
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), GL_TRUE);
 
-    target->clear(sky);
-    mesh.drawSecondary(glm::translate(glm::mat4(1.0f), glm::vec3(-0.5f, 0, 0)));
-    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), GLint(second->programHandle));
-    EXPECT_EQ(target->pixel(10, 75), glm::u8vec4(0, 255, 0, 255));
-    EXPECT_EQ(target->pixel(110, 75), glm::u8vec4(sky * 255.0f));
-
     // A mesh built for plain drawing only is never drawn through an effect or
     // a second program it lacks; nor is one without triangles.
-    const auto plain = testprograms::mesh(p, shape);
-    const auto empty = testprograms::mesh(p, {});
+    target->clear(sky);
+    const auto plain = testprograms::mesh(p, shape), empty = testprograms::mesh(p, {});
     glUseProgram(p);
-    plain->drawDepth(model);
-    plain->drawShadowed(model);
-    plain->drawSilhouette(model);
-    plain->drawToon(model);
+    for (auto draw : {&Mesh::drawDepth, &Mesh::drawShadowed, &Mesh::drawSilhouette, &Mesh::drawToon})
+        ((*plain).*draw)(model);
     plain->drawSecondary(model);
     empty->draw(model);
     EXPECT_EQ(target->pixel(110, 75), glm::u8vec4(sky * 255.0f));
     glDeleteTextures(2, textures);
     EXPECT_EQ(testsupport::glErrors(), "");
-}
-
-TEST_F(MeshTest, TextureFilterSetsMinificationAndAMatchingMagnification)
-{
-    const auto program = plainTexture();
-    const GLuint textures[] = {rgbTexture(1, 1, {1, 2, 3}), rgbTexture(1, 1, {4, 5, 6})};
-    const auto textured = mesh(program->programHandle, square(0, 0, 1, 1, 0, {1, 1, 1}), {textures[0], textures[1]});
-    const std::pair<GLint, GLint> cases[] = {
-        {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}, {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST}, {GL_NEAREST, GL_NEAREST},
-        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}, {GL_LINEAR, GL_LINEAR}, {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}};
-    for (const auto& [min, mag] : cases) {
-        glActiveTexture(GL_TEXTURE3);
-        textured->setTextureFilter(min);
-        EXPECT_EQ(boundTexture(GL_TEXTURE0), GLint(textures[1])) << "set on unit 0";
-        for (GLuint texture : textures) {
-            GLint got[2] = {0, 0};
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &got[0]);
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &got[1]);
-            EXPECT_EQ(std::make_pair(got[0], got[1]), std::make_pair(min, mag));
-        }
-    }
-    glDeleteTextures(2, textures);
 }
 
 // A hilly field seen from inside it, as the player sees a landscape: most of

@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -174,10 +175,16 @@ void EffectsTest::SetUp()
     target->clear(sky);
 }
 
-void EffectsTest::look(const glm::vec3& eye, const glm::vec3& at)
+void EffectsTest::look(const glm::vec3& eye, const glm::vec3& at, const std::vector<GLuint>& programs)
 {
     shadows->camera = toon->camera =
         frosk::Camera::looking(glm::lookAt(eye, at, glm::vec3(0, 1, 0)), eye, width, height);
+    for (GLuint program : programs) {
+        glUseProgram(program);
+        glUniform3fv(glGetUniformLocation(program, "cameraPosition"), 1, &eye.x);
+        setMatrix(program, "projectionMatrix", shadows->camera.projection);
+        setMatrix(program, "viewMatrix", shadows->camera.view);
+    }
 }
 
 void EffectsTest::castShadows(const std::vector<std::pair<frosk::datastructures::Mesh*, glm::mat4>>& casters)
@@ -202,6 +209,14 @@ glm::u8vec4 EffectsTest::at(const glm::vec3& world) const
 {
     const glm::ivec2 p = pixelOf(world);
     return target->pixel(p.x, p.y);
+}
+
+std::vector<glm::u8vec4> EffectsTest::pixels() const
+{
+    const std::vector<unsigned char> rgba = target->readRgba();
+    std::vector<glm::u8vec4> result(rgba.size() / 4);
+    std::memcpy(result.data(), rgba.data(), rgba.size());
+    return result;
 }
 
 } // namespace testprograms

@@ -59,14 +59,16 @@ protected:
     explicit EffectsTest(int width = 200, int height = 150) : width(width), height(height) {}
     void SetUp() override;
 
-    // The frame's camera from `eye` towards `at`, handed to both effects.
-    void look(const glm::vec3& eye, const glm::vec3& at);
+    // The frame's camera from `eye` towards `at`, handed to both effects and to
+    // `programs` as "cameraPosition", "projectionMatrix" and "viewMatrix".
+    void look(const glm::vec3& eye, const glm::vec3& at, const std::vector<GLuint>& programs = {});
     // Draws the casters into the shadow map (none: every point is lit), then
     // binds and clears the target again.
     void castShadows(const std::vector<std::pair<frosk::datastructures::Mesh*, glm::mat4>>& casters = {});
     // Where a world point lands in the target.
     glm::ivec2 pixelOf(const glm::vec3& world) const;
     glm::u8vec4 at(const glm::vec3& world) const;
+    std::vector<glm::u8vec4> pixels() const;
 
     const glm::vec4 sky{0, 0, 1, 1};
     int width;

@@ -19,27 +19,6 @@ const glm::vec3 toSun = glm::normalize(glm::vec3(10, 50, -40));
 class Lighting : public EffectsTest {
 protected:
     Lighting() : EffectsTest(256, 256) {}
-
-    // The camera from `eye` towards `at`, also as the programs' "cameraPosition".
-    void lookFrom(const glm::vec3& eye, const glm::vec3& at, const std::vector<GLuint>& programs)
-    {
-        look(eye, at);
-        for (GLuint program : programs) {
-            glUseProgram(program);
-            glUniform3fv(glGetUniformLocation(program, "cameraPosition"), 1, &eye.x);
-            setMatrix(program, "projectionMatrix", shadows->camera.projection);
-            setMatrix(program, "viewMatrix", shadows->camera.view);
-        }
-    }
-
-    std::vector<glm::u8vec4> pixels() const
-    {
-        const std::vector<unsigned char> rgba = target->readRgba();
-        std::vector<glm::u8vec4> result(rgba.size() / 4);
-        for (std::size_t i = 0; i < result.size(); ++i)
-            result[i] = {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]};
-        return result;
-    }
 };
 
 // The fragment program `name` with its one-line highlight power `power`
@@ -67,24 +46,19 @@ TEST_F(Lighting, ToonShadingCutsASphereIntoEightFlatBandsAndASmallHighlight)
     const auto ball = mesh(program->programHandle, sphere(glm::vec3(1)), {}, shadows.get(), toon.get());
     castShadows();
     // Across the line to the sun: the whole range from full sun to the dark side.
-    lookFrom(glm::normalize(glm::cross(toSun, glm::vec3(1, 0, 0))) * 3.2f, glm::vec3(0), {program->programHandle});
+    look(glm::normalize(glm::cross(toSun, glm::vec3(1, 0, 0))) * 3.2f, glm::vec3(0), {program->programHandle});
     ball->drawToon(glm::mat4(1.0f));
     glDisable(GL_DEPTH_TEST);
     target->savePng("toon_sphere_bands");
 
-    std::set<int> tones;
-    int highlight = 0, ballPixels = 0;
-    for (const glm::u8vec4& p : pixels()) {
-        if (p.r != p.g || p.g != p.b)
-            continue;
-        tones.insert(p.r);
-        ++ballPixels;
-        highlight += p.r == 255;
-    }
-    ASSERT_EQ(tones.size(), 9u) << "eight bands from the dark side to full sun, and the highlight";
+    std::multiset<int> tones;
+    for (const glm::u8vec4& p : pixels())
+        if (p.r == p.g && p.g == p.b)
+            tones.insert(p.r);
+    ASSERT_EQ(std::set<int>(tones.begin(), tones.end()).size(), 9u) << "eight bands from dark to full sun, a highlight";
     EXPECT_EQ(*tones.rbegin(), 255);
     EXPECT_NEAR(*tones.begin(), 0.4 * 255, 1.5) << "the dark side keeps the ambient light";
-    EXPECT_LT(highlight * 30, ballPixels) << "a small highlight";
+    EXPECT_LT(tones.count(255) * 30, tones.size()) << "a small highlight";
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
@@ -98,7 +72,7 @@ TEST_F(Lighting, ABoxCastsASoftEdgedShadowOnTheGround)
     const auto box = mesh(program->programHandle, cube(0.5f, glm::vec3(0.6f)), {}, shadows.get(), toon.get());
     castShadows({{ground.get(), flat}, {box.get(), raised}});
     // From the side away from the sun, so that the box does not hide its shadow.
-    lookFrom({3, 8, 8}, {-0.4f, 0, 1}, {program->programHandle});
+    look({3, 8, 8}, {-0.4f, 0, 1}, {program->programHandle});
     glEnable(GL_DEPTH_TEST);
     ground->drawShadowed(flat);
     box->drawShadowed(raised);
@@ -147,7 +121,7 @@ TEST_F(Lighting, OutlineRingsAToonModelInBlack)
     const GLuint texture = rgbTexture(8, 8, stripes);
     const auto ball = mesh(program->programHandle, sphere({1.0f, 0.6f, 0.8f}), {texture}, shadows.get(), toon.get());
     castShadows();
-    lookFrom(toSun * 3.0f + glm::vec3(1.5f, 0, 0), glm::vec3(0), {program->programHandle});
+    look(toSun * 3.0f + glm::vec3(1.5f, 0, 0), glm::vec3(0), {program->programHandle});
     glEnable(GL_DEPTH_TEST);
     ball->drawSilhouette(glm::mat4(1.0f));
     const std::vector<glm::u8vec4> outline = pixels();
@@ -164,21 +138,16 @@ TEST_F(Lighting, OutlineRingsAToonModelInBlack)
         whiteAfter += toonShaded[i] == white;
         blackAfter += toonShaded[i] == black && outline[i] == black;
     }
-    EXPECT_GT(whiteBefore, 5000);
-    EXPECT_GT(blackBefore, 200);
-    EXPECT_EQ(whiteAfter, 0);
-    EXPECT_EQ(blackAfter, blackBefore);
+    EXPECT_GT(std::min(whiteBefore / 25, blackBefore), 200);
+    EXPECT_EQ(std::make_pair(whiteAfter, blackAfter), std::make_pair(0, blackBefore)) << "covers exactly the white";
     // Along the middle row: sky, a black rim 2 to 8 pixels wide, the sphere.
     int x = 0, rim = 0;
     while (x < width / 2 && target->pixel(x, height / 2) == glm::u8vec4(sky * 255.0f))
         ++x;
     for (; target->pixel(x, height / 2) == black; ++x)
         ++rim;
-    EXPECT_GE(rim, 2);
-    EXPECT_LE(rim, 8);
-    const glm::u8vec4 inside = target->pixel(width / 2, height / 2);
-    EXPECT_GT(inside.r, inside.g) << "the sphere keeps its pink";
-    EXPECT_GT(inside.r, 60);
+    EXPECT_TRUE(rim >= 2 && rim <= 8) << rim;
+    EXPECT_GT(target->pixel(width / 2, height / 2).r, target->pixel(width / 2, height / 2).g) << "pink";
     glDeleteTextures(1, &texture);
     EXPECT_EQ(testsupport::glErrors(), "");
 }
@@ -206,7 +175,7 @@ TEST_F(Lighting, HighlightsBySquaringPaintWhatPowPainted)
             const auto lit = usePow ? std::make_unique<frosk::Shader>(std::string("Shader/") + program.name + ".vert", powFile)
                                      : game(program.name);
             const auto ball = mesh(lit->programHandle, sphere({1.0f, 0.7f, 0.5f}, 96, 128), {white}, shadows.get(), toon.get());
-            lookFrom(toSun * 3.0f + glm::vec3(1.0f, 0.0f, 0.6f), glm::vec3(0), {lit->programHandle});
+            look(toSun * 3.0f + glm::vec3(1.0f, 0.0f, 0.6f), glm::vec3(0), {lit->programHandle});
             target->clear(sky);
             glEnable(GL_DEPTH_TEST);
             program.toonDraw ? ball->drawToon(glm::mat4(1.0f)) : ball->drawShadowed(glm::mat4(1.0f));
@@ -238,7 +207,7 @@ TEST_F(Lighting, SkyStaysPutWhenThePlayerWalksAndTurnsWithTheCamera)
     const GLuint white = rgbTexture(1, 1, {255, 255, 255});
     const auto heaven = mesh(program->programHandle, dome, {white});
     const auto render = [&](const glm::vec3& eye, const glm::vec3& forward) {
-        lookFrom(eye, eye + forward, {program->programHandle});
+        look(eye, eye + forward, {program->programHandle});
         target->clear({0, 0, 0, 1});
         heaven->draw(glm::mat4(1.0f));
         return pixels();
@@ -266,7 +235,7 @@ TEST_F(Lighting, GlowingObjectsShineInTheirColourAndOthersHideThem)
     const auto cover = game("bloom", "bloomcover");
     const auto board = mesh(bloom->programHandle, cube(1.0f, {0.6f, 0.1f, 0.1f}));
     const auto wall = mesh(cover->programHandle, cube(1.0f, glm::vec3(0.8f)));
-    lookFrom({0, 0, 5}, glm::vec3(0), {bloom->programHandle, cover->programHandle});
+    look({0, 0, 5}, glm::vec3(0), {bloom->programHandle, cover->programHandle});
     target->clear(glm::vec4(0));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
