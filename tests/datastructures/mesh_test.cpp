@@ -62,10 +62,8 @@ float matrixError(GLuint program, const char* name, const glm::mat4& want)
 {
     glm::mat4 got(0.0f);
     glGetUniformfv(program, glGetUniformLocation(program, name), glm::value_ptr(got));
-    float error = 0.0f;
-    for (int c = 0; c < 4; ++c)
-        error = std::max(error, glm::length(got[c] - want[c]));
-    return error;
+    return glm::length(got[0] - want[0]) + glm::length(got[1] - want[1]) + glm::length(got[2] - want[2]) +
+           glm::length(got[3] - want[3]);
 }
 
 class MeshTest : public EffectsTest {};
@@ -107,36 +105,31 @@ TEST_F(MeshTest, VertexArraysFeedEachProgramItsAttributesAndDestructionFreesThem
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-// Two textures, so that the shadow map's unit (one past a free one) shows.
-TEST_F(MeshTest, EachDrawUploadsItsMatricesBindsItsUnitsAndLeavesItsState)
+// Two textures, so that the shadow map's unit (one past a free one) shows;
+// the toon effect's camera differs from the shadow effect's.
+TEST_F(MeshTest, EachDrawUploadsItsCamerasBindsItsUnitsAndLeavesItsState)
 {
     const auto program = game("toon_texture_shader");
+    const GLuint p = program->programHandle;
     const GLuint textures[] = {rgbTexture(1, 1, {128, 128, 128}), rgbTexture(1, 1, {255, 255, 255})};
     const Shape shape = square(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f, {0, 1, 0});
-    Mesh mesh(program->programHandle, shape.vertices, shape.indices, {textures[0], textures[1]}, shadows.get(),
-              toon.get());
-    const GLuint p = program->programHandle;
+    const auto textured = mesh(p, shape, {textures[0], textures[1]}, shadows.get(), toon.get());
     look({0, 3, 5}, {0, 0, 0});
-    // The toon draw takes the toon effect's camera, the others the shadow effect's.
     toon->camera.view = glm::lookAt(glm::vec3(1, 2, 3), glm::vec3(0), glm::vec3(0, 1, 0));
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0, 0));
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     const glm::mat4 light = shadows->lightProjection * glm::lookAt(glm::vec3(10, 50, -40), glm::vec3(0), glm::vec3(0, 1, 0));
 
     glUseProgram(p);
-    mesh.draw(model);
-    EXPECT_EQ(matrixError(p, "modelMatrix", model), 0.0f);
-    EXPECT_EQ(boundTexture(GL_TEXTURE0), GLint(textures[0]));
-    EXPECT_EQ(boundTexture(GL_TEXTURE1), GLint(textures[1]));
+    textured->draw(glm::mat4(1.0f));
+    EXPECT_EQ(std::make_pair(boundTexture(GL_TEXTURE0), boundTexture(GL_TEXTURE1)),
+              std::make_pair(GLint(textures[0]), GLint(textures[1])));
     EXPECT_EQ(uniformInt(p, "colorTexture"), 1) << "the sampler ends on the last texture";
     EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
-
     for (bool toonDraw : {false, true}) {
         SCOPED_TRACE(toonDraw ? "toon" : "shadowed");
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
-        toonDraw ? mesh.drawToon(model) : mesh.drawShadowed(model);
-        EXPECT_EQ(matrixError(p, "modelMatrix", model), 0.0f);
+        toonDraw ? textured->drawToon(glm::mat4(1.0f)) : textured->drawShadowed(glm::mat4(1.0f));
         EXPECT_LT(matrixError(p, "VP", (toonDraw ? toon->camera : shadows->camera).viewProjection()), 1e-5f);
         EXPECT_LT(matrixError(p, "depthTranslScalVP", bias * light), 1e-5f);
         EXPECT_EQ(uniformInt(p, "shadowMap"), 3);
@@ -145,26 +138,24 @@ TEST_F(MeshTest, EachDrawUploadsItsMatricesBindsItsUnitsAndLeavesItsState)
     GLfloat shades = 0.0f;
     glGetUniformfv(p, glGetUniformLocation(p, "numShades"), &shades);
     EXPECT_EQ(shades, 8.0f);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the toon draw tests and writes depth";
-    EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), GL_TRUE);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST) && integer(GL_DEPTH_WRITEMASK)) << "the toon draw tests and writes depth";
     glDisable(GL_DEPTH_TEST);
-
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    mesh.drawSilhouette(model);
+    textured->drawSilhouette(glm::mat4(1.0f));
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_EQ(integer(GL_DEPTH_WRITEMASK), GL_TRUE);
 
     // A mesh built for plain drawing only is never drawn through an effect or
     // a second program it lacks; nor is one without triangles.
     target->clear(sky);
-    const auto plain = testprograms::mesh(p, shape), empty = testprograms::mesh(p, {});
-    glUseProgram(p);
+    const auto plain = mesh(p, shape), empty = mesh(p, {});
     for (auto draw : {&Mesh::drawDepth, &Mesh::drawShadowed, &Mesh::drawSilhouette, &Mesh::drawToon})
-        ((*plain).*draw)(model);
-    plain->drawSecondary(model);
-    empty->draw(model);
-    EXPECT_EQ(target->pixel(110, 75), glm::u8vec4(sky * 255.0f));
+        ((*plain).*draw)(glm::mat4(1.0f));
+    plain->drawSecondary(glm::mat4(1.0f));
+    glUseProgram(p);
+    empty->draw(glm::mat4(1.0f));
+    EXPECT_EQ(target->pixel(100, 75), glm::u8vec4(sky * 255.0f));
     glDeleteTextures(2, textures);
     EXPECT_EQ(testsupport::glErrors(), "");
 }

@@ -12,28 +12,26 @@ using namespace testprograms;
 
 namespace {
 
-struct Call {
-    std::string what;
-    std::string mesh;
-    glm::mat4 model;
-};
+using Calls = std::vector<std::pair<std::string, glm::mat4>>;
 
-// A unit square that notes every virtual draw it receives, and its destruction.
+// A unit square that notes each virtual draw it receives ("toon b1") with its
+// matrix, and its destruction.
 class RecordingMesh : public Mesh {
 public:
-    RecordingMesh(std::string name, std::vector<Call>& calls, GLuint program)
+    RecordingMesh(std::string name, Calls& calls, GLuint program)
         : Mesh(program, square(0, 0, 1, 1, 0, {1, 1, 1}).vertices, {0, 1, 2, 0, 2, 3}, {}, nullptr, nullptr),
           name(std::move(name)), calls(calls)
     {
     }
-    ~RecordingMesh() override { calls.push_back({"destroyed", name, glm::mat4(1.0f)}); }
-    void drawDepth(glm::mat4 model) override { calls.push_back({"depth", name, model}); }
-    void drawShadowed(glm::mat4 model) override { calls.push_back({"shadowed", name, model}); }
-    void drawSilhouette(glm::mat4 model) override { calls.push_back({"silhouette", name, model}); }
-    void drawToon(glm::mat4 model) override { calls.push_back({"toon", name, model}); }
+    ~RecordingMesh() override { note("destroyed", glm::mat4(1.0f)); }
+    void drawDepth(glm::mat4 model) override { note("depth", model); }
+    void drawShadowed(glm::mat4 model) override { note("shadowed", model); }
+    void drawSilhouette(glm::mat4 model) override { note("silhouette", model); }
+    void drawToon(glm::mat4 model) override { note("toon", model); }
+    void note(const std::string& what, const glm::mat4& model) { calls.emplace_back(what + " " + name, model); }
 
     std::string name;
-    std::vector<Call>& calls;
+    Calls& calls;
 };
 
 glm::mat4 translation(float x, float y, float z)
@@ -58,7 +56,7 @@ protected:
     }
 
     std::unique_ptr<frosk::Shader> program;
-    std::vector<Call> calls;
+    Calls calls;
 };
 
 } // namespace
@@ -73,29 +71,19 @@ TEST_F(TreeNodeTest, TraversalsComposeParentTimesChildDepthFirstMeshesBeforeChil
     root->children.push_back(node(translation(0, 0, 3), {"c"}));
 
     const glm::mat4 model = glm::scale(translation(5, 0, 0), glm::vec3(2.0f));
-    const glm::mat4 b = model * translation(1, 0, 0) * translation(0, 2, 0);
+    const glm::mat4 b = model * translation(1, 0, 0) * translation(0, 2, 0), c = model * translation(0, 0, 3);
     // The root's own transform is for the caller to apply.
-    const std::vector<std::pair<std::string, glm::mat4>> expected = {
-        {"root", model}, {"b1", b}, {"b2", b}, {"c", model * translation(0, 0, 3)}};
-    using Traversal = void (TreeNode::*)(glm::mat4);
-    for (const auto& [traversal, what] : {std::pair<Traversal, std::string>{&TreeNode::drawDepth, "depth"},
-                                          {&TreeNode::drawShadowed, "shadowed"},
-                                          {&TreeNode::drawSilhouette, "silhouette"},
-                                          {&TreeNode::drawToon, "toon"}}) {
+    for (const auto& [traversal, what] : {std::pair{&TreeNode::drawDepth, "depth"}, {&TreeNode::drawShadowed, "shadowed"},
+                                          {&TreeNode::drawSilhouette, "silhouette"}, {&TreeNode::drawToon, "toon"}}) {
         calls.clear();
         ((*root).*traversal)(model);
-        ASSERT_EQ(calls.size(), 4u) << what;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(calls[i].what + " " + calls[i].mesh, what + " " + expected[i].first);
-            EXPECT_EQ(calls[i].model, expected[i].second) << what << " " << expected[i].first;
-        }
+        const std::string w = what;
+        EXPECT_EQ(calls, (Calls{{w + " root", model}, {w + " b1", b}, {w + " b2", b}, {w + " c", c}}));
     }
     calls.clear();
     root.reset();
-    std::string order;
-    for (const Call& call : calls)
-        order += call.mesh + " ";
-    EXPECT_EQ(order, "root b1 b2 c ");
+    EXPECT_EQ(calls, (Calls{{"destroyed root", glm::mat4(1)}, {"destroyed b1", glm::mat4(1)},
+                            {"destroyed b2", glm::mat4(1)}, {"destroyed c", glm::mat4(1)}}));
 }
 
 // The non-virtual draws, seen in pixels: a red square in a child moved right,

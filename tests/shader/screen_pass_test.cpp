@@ -106,40 +106,23 @@ TEST_F(ScreenPass, CompositeAddsTheGlowOverTheSceneWithoutClipping)
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
+// A HUD image quad in window pixels (y down), drawn as the HUD draws it.
 TEST_F(ScreenPass, HudImageDrawsUprightAtItsPixelRectangle)
 {
     const auto shader = game("2d");
-    const GLuint program = shader->programHandle;
-    glActiveTexture(GL_TEXTURE0);
     // Uploaded as the HUD loads images, bottom row first: blue below, red above.
     std::vector<unsigned char> rgb;
     for (int texel = 0; texel < 16; ++texel)
         rgb.insert(rgb.end(), {static_cast<unsigned char>(texel < 8 ? 0 : 255), 0, static_cast<unsigned char>(texel < 8 ? 255 : 0)});
     const GLuint texture = rgbTexture(4, 4, rgb);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // The HUD quad: x, y, u, v with y running down the screen from the top.
-    const float X = 20, Y = 10, w = 40, h = 40;
-    const float corners[] = {X, Y, 0, 0, X + w, Y, 1, 0, X, Y + h, 0, 1, X + w, Y, 1, 0, X, Y + h, 0, 1, X + w, Y + h, 1, 1};
-    GLuint vertexArray = 0, buffer = 0;
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    for (const char* name : {"position", "uv"}) {
-        const auto location = static_cast<GLuint>(glGetAttribLocation(program, name));
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(name[0] == 'u' ? 8 : 0));
-    }
+    const auto quad = mesh(shader->programHandle, square(20, 10, 60, 50, 0, glm::vec3(1)), {texture});
     testsupport::OffscreenTarget target(80, 60);
     target.clear(glm::vec4(0, 0, 0, 1));
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(program);
-    setMatrix(program, "orthogonalMatrix", glm::ortho(0.0f, 80.0f, 60.0f, 0.0f, -1.0f, 1.0f));
-    glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glBindVertexArray(0);
+    glUseProgram(shader->programHandle);
+    setMatrix(shader->programHandle, "orthogonalMatrix", glm::ortho(0.0f, 80.0f, 60.0f, 0.0f, -1.0f, 1.0f));
+    quad->draw(glm::mat4(1.0f));
 
     // Screen row y is read-back row 59 - y.
     const std::pair<glm::ivec2, glm::u8vec4> expected[] = {
@@ -148,8 +131,6 @@ TEST_F(ScreenPass, HudImageDrawsUprightAtItsPixelRectangle)
     for (const auto& [at, colour] : expected)
         EXPECT_EQ(target.pixel(at.x, 59 - at.y), colour) << at.x << ", " << at.y;
     target.unbind();
-    glDeleteVertexArrays(1, &vertexArray);
-    glDeleteBuffers(1, &buffer);
     glDeleteTextures(1, &texture);
     EXPECT_EQ(testsupport::glErrors(), "");
 }
