@@ -129,7 +129,10 @@ TEST_F(MeshTest, EachDrawUploadsItsCamerasBindsItsUnitsAndLeavesItsState)
         SCOPED_TRACE(toonDraw ? "toon" : "shadowed");
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         toonDraw ? textured->drawToon(glm::mat4(1.0f)) : textured->drawShadowed(glm::mat4(1.0f));
+        EXPECT_EQ(boundTexture(GL_TEXTURE0), GLint(textures[0]));
         EXPECT_LT(matrixError(p, "VP", (toonDraw ? toon->camera : shadows->camera).viewProjection()), 1e-5f);
         EXPECT_LT(matrixError(p, "depthTranslScalVP", bias * light), 1e-5f);
         EXPECT_EQ(uniformInt(p, "shadowMap"), 3);
