@@ -199,15 +199,10 @@ void EffectsTest::castShadows(const std::vector<std::pair<frosk::datastructures:
     target->clear(sky);
 }
 
-glm::ivec2 EffectsTest::pixelOf(const glm::vec3& world) const
-{
-    const glm::vec4 clip = shadows->camera.viewProjection() * glm::vec4(world, 1.0f);
-    return glm::ivec2((glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(width, height));
-}
-
 glm::u8vec4 EffectsTest::at(const glm::vec3& world) const
 {
-    const glm::ivec2 p = pixelOf(world);
+    const glm::vec4 clip = shadows->camera.viewProjection() * glm::vec4(world, 1.0f);
+    const glm::ivec2 p((glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(width, height));
     return target->pixel(p.x, p.y);
 }
 

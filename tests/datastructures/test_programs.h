@@ -65,8 +65,7 @@ protected:
     // Draws the casters into the shadow map (none: every point is lit), then
     // binds and clears the target again.
     void castShadows(const std::vector<std::pair<frosk::datastructures::Mesh*, glm::mat4>>& casters = {});
-    // Where a world point lands in the target.
-    glm::ivec2 pixelOf(const glm::vec3& world) const;
+    // The target's pixel where a world point lands.
     glm::u8vec4 at(const glm::vec3& world) const;
     std::vector<glm::u8vec4> pixels() const;
 

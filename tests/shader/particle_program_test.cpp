@@ -108,23 +108,16 @@ TEST_F(ParticlePrograms, OneStepAgesMovesAndRetiresWithOneRecordPerParticle)
         EXPECT_EQ(out[i].lifetime, in[i].lifetime) << i;
     }
     // Flies along its direction, slowed by the air, while gravity pulls it down.
-    EXPECT_GT(out[0].position.x, 1.0f + 0.7f * 3.0f * dt);
-    EXPECT_LT(out[0].position.x, 1.0f + 3.0f * dt);
-    EXPECT_LT(out[0].position.y, 2.0f);
-    EXPECT_GT(out[0].position.y, 2.0f - 9.81f * dt * dt * 1.5f);
-    EXPECT_NEAR(out[0].position.z, 3.0f, 1e-6f);
+    const glm::vec3 p = out[0].position;
+    EXPECT_TRUE(p.x > 1.0f + 0.7f * 3.0f * dt && p.x < 1.0f + 3.0f * dt) << p.x;
+    EXPECT_TRUE(p.y < 2.0f && p.y > 2.0f - 9.81f * dt * dt * 1.5f && std::abs(p.z - 3.0f) < 1e-6f) << p.y << " " << p.z;
     EXPECT_LT(out[0].flydirection.y, 0.0f);
-    EXPECT_LT(out[0].velocity, in[0].velocity);
-    EXPECT_GT(out[0].velocity, 0.7f * in[0].velocity);
+    EXPECT_TRUE(out[0].velocity < in[0].velocity && out[0].velocity > 0.7f * in[0].velocity) << out[0].velocity;
     EXPECT_NEAR(out[0].type, dt / 0.8f, 1e-5f) << "type carries the phase of life";
-    EXPECT_GT(out[3].position.y, 0.0f);
-    EXPECT_GT(out[3].type, 0.2f);
-    EXPECT_LT(out[3].type, 1.0f);
-    for (size_t i : {1u, 2u}) {
-        EXPECT_EQ(out[i].type, 1.0f) << "expiring stops particle " << i << " where it is";
-        EXPECT_EQ(out[i].position, in[i].position) << i;
-        EXPECT_EQ(out[i].velocity, in[i].velocity) << i;
-    }
+    EXPECT_TRUE(out[3].position.y > 0.0f && out[3].type > 0.2f && out[3].type < 1.0f);
+    for (size_t i : {1u, 2u})
+        EXPECT_EQ(std::make_tuple(out[i].type, out[i].position, out[i].velocity),
+                  std::make_tuple(1.0f, in[i].position, in[i].velocity)) << "expiring stops particle " << i << " where it is";
     // A long frame is passed on as 0: the burst freezes exactly.
     const std::vector<Particle> still = {{0.25f, glm::vec3(1, 2, 3), 0.2f, 3.0f, 0.8f, glm::vec3(0.3f, -0.9f, 0.1f)},
                                          {0, glm::vec3(-4, 0, 2), 0.0f, 2.5f, 0.5f, glm::vec3(-1, 1, 1)}};
