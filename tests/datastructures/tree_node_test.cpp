@@ -1,45 +1,37 @@
+// The scene tree and its meshes' texture filters: every draw hands each mesh
+// parent x child matrices, depth first, meshes before children; meshes die
+// before children; filters reach every texture; footprints through eye and light.
 #include "datastructures/tree_node.h"
-
-#include "support/gl_context.h"
-#include "support/offscreen.h"
-#include "test_geometry.h"
 #include "test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <string>
-#include <vector>
-
 using frosk::datastructures::Mesh;
 using frosk::datastructures::TreeNode;
+using namespace testprograms;
 
 namespace {
 
-struct Call {
-    std::string what;
-    std::string mesh;
-    glm::mat4 model;
-};
+using Calls = std::vector<std::pair<std::string, glm::mat4>>;
 
-// A mesh that notes every virtual draw it receives, and its destruction.
+// A unit square that notes each virtual draw it receives ("toon b1") with its
+// matrix, and its destruction.
 class RecordingMesh : public Mesh {
 public:
-    RecordingMesh(std::string name, std::vector<Call>& calls, GLuint program)
-        : Mesh(program, testgeometry::square(0, 0, 1, 1, 0, {1, 1, 1}), testgeometry::squareIndices(), {}, nullptr,
-               nullptr),
-          name(std::move(name)),
-          calls(calls)
+    RecordingMesh(std::string name, Calls& calls, GLuint program)
+        : Mesh(program, square(0, 0, 1, 1, 0, {1, 1, 1}).vertices, {0, 1, 2, 0, 2, 3}, {}, nullptr, nullptr),
+          name(std::move(name)), calls(calls)
     {
     }
-    ~RecordingMesh() override { calls.push_back({"destroyed", name, glm::mat4(1.0f)}); }
-
-    void drawDepth(glm::mat4 model) override { calls.push_back({"depth", name, model}); }
-    void drawShadowed(glm::mat4 model) override { calls.push_back({"shadowed", name, model}); }
-    void drawSilhouette(glm::mat4 model) override { calls.push_back({"silhouette", name, model}); }
-    void drawToon(glm::mat4 model) override { calls.push_back({"toon", name, model}); }
+    ~RecordingMesh() override { note("destroyed", glm::mat4(1.0f)); }
+    void drawDepth(glm::mat4 model) override { note("depth", model); }
+    void drawShadowed(glm::mat4 model) override { note("shadowed", model); }
+    void drawSilhouette(glm::mat4 model) override { note("silhouette", model); }
+    void drawToon(glm::mat4 model) override { note("toon", model); }
+    void note(const std::string& what, const glm::mat4& model) { calls.emplace_back(what + " " + name, model); }
 
     std::string name;
-    std::vector<Call>& calls;
+    Calls& calls;
 };
 
 glm::mat4 translation(float x, float y, float z)
@@ -52,178 +44,113 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        program = testprograms::plainColour();
+        program = plainTexture();
     }
 
-    // root (turned, mesh "root") -> a (x + 1, no mesh) -> b (y + 2, meshes "b1" "b2")
-    //                            -> c (z + 3, mesh "c")
-    std::unique_ptr<TreeNode> buildTree()
+    std::unique_ptr<TreeNode> node(const glm::mat4& transform, std::vector<std::string> meshNames)
     {
-        auto root = std::make_unique<TreeNode>(glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0, 1, 0)));
-        root->meshes.push_back(std::make_unique<RecordingMesh>("root", calls, program->programHandle));
-        auto a = std::make_unique<TreeNode>(translation(1, 0, 0));
-        auto b = std::make_unique<TreeNode>(translation(0, 2, 0));
-        b->meshes.push_back(std::make_unique<RecordingMesh>("b1", calls, program->programHandle));
-        b->meshes.push_back(std::make_unique<RecordingMesh>("b2", calls, program->programHandle));
-        a->children.push_back(std::move(b));
-        root->children.push_back(std::move(a));
-        auto c = std::make_unique<TreeNode>(translation(0, 0, 3));
-        c->meshes.push_back(std::make_unique<RecordingMesh>("c", calls, program->programHandle));
-        root->children.push_back(std::move(c));
-        return root;
+        auto result = std::make_unique<TreeNode>(transform);
+        for (std::string& name : meshNames)
+            result->meshes.push_back(std::make_unique<RecordingMesh>(name, calls, program->programHandle));
+        return result;
     }
 
     std::unique_ptr<frosk::Shader> program;
-    std::vector<Call> calls;
+    Calls calls;
 };
 
 } // namespace
 
 TEST_F(TreeNodeTest, TraversalsComposeParentTimesChildDepthFirstMeshesBeforeChildren)
 {
-    const std::unique_ptr<TreeNode> root = buildTree();
+    // root (turned, "root") -> a (x + 1, no mesh) -> b (y + 2, "b1" "b2"); root -> c (z + 3, "c")
+    std::unique_ptr<TreeNode> root = node(glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0, 1, 0)), {"root"});
+    auto a = node(translation(1, 0, 0), {});
+    a->children.push_back(node(translation(0, 2, 0), {"b1", "b2"}));
+    root->children.push_back(std::move(a));
+    root->children.push_back(node(translation(0, 0, 3), {"c"}));
+
     const glm::mat4 model = glm::scale(translation(5, 0, 0), glm::vec3(2.0f));
-    using Traversal = void (TreeNode::*)(glm::mat4);
-    const std::pair<Traversal, std::string> traversals[] = {{&TreeNode::drawDepth, "depth"},
-                                                            {&TreeNode::drawShadowed, "shadowed"},
-                                                            {&TreeNode::drawSilhouette, "silhouette"},
-                                                            {&TreeNode::drawToon, "toon"}};
-    for (const auto& [traversal, what] : traversals) {
+    const glm::mat4 b = model * translation(1, 0, 0) * translation(0, 2, 0), c = model * translation(0, 0, 3);
+    // The root's own transform is for the caller to apply.
+    for (const auto& [traversal, what] : {std::pair{&TreeNode::drawDepth, "depth"}, {&TreeNode::drawShadowed, "shadowed"},
+                                          {&TreeNode::drawSilhouette, "silhouette"}, {&TreeNode::drawToon, "toon"}}) {
         calls.clear();
         ((*root).*traversal)(model);
-        ASSERT_EQ(calls.size(), 4u) << what;
-        // The root's own transform is for the caller to apply; a node without
-        // meshes still hands its matrix on.
-        const std::vector<std::pair<std::string, glm::mat4>> expected = {
-            {"root", model},
-            {"b1", model * translation(1, 0, 0) * translation(0, 2, 0)},
-            {"b2", model * translation(1, 0, 0) * translation(0, 2, 0)},
-            {"c", model * translation(0, 0, 3)}};
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(calls[i].what, what);
-            EXPECT_EQ(calls[i].mesh, expected[i].first) << what;
-            EXPECT_EQ(calls[i].model, expected[i].second) << what << " " << expected[i].first;
-        }
+        const std::string w = what;
+        EXPECT_EQ(calls, (Calls{{w + " root", model}, {w + " b1", b}, {w + " b2", b}, {w + " c", c}}));
     }
-    EXPECT_EQ(calls[1].model[3], glm::vec4(5 + 2, 4, 0, 1)) << "translations are scaled by the model";
+    calls.clear();
+    root.reset();
+    EXPECT_EQ(calls, (Calls{{"destroyed root", glm::mat4(1)}, {"destroyed b1", glm::mat4(1)},
+                            {"destroyed b2", glm::mat4(1)}, {"destroyed c", glm::mat4(1)}}));
 }
 
-TEST_F(TreeNodeTest, DestroyingANodeDestroysItsMeshesBeforeItsChildren)
+// The non-virtual draws, seen in pixels: a red square in a child moved right,
+// a green one in a grandchild moved up as well. Each has a texture of its own
+// for the filters, whose magnification follows the minification.
+TEST_F(TreeNodeTest, PlainSecondaryAndFilterReachEveryMeshAtItsComposedMatrix)
 {
-    buildTree().reset();
-    std::vector<std::string> order;
-    for (const Call& call : calls)
-        order.push_back(call.mesh);
-    EXPECT_EQ(order, (std::vector<std::string>{"root", "b1", "b2", "c"}));
-}
-
-// The non-virtual draws, seen in pixels: two unit squares, one in a child
-// moved right and one in a grandchild moved up as well.
-TEST_F(TreeNodeTest, PlainAndSecondaryDrawsPlaceEveryMeshAtItsComposedMatrix)
-{
-    const auto second = testprograms::secondary();
-    testsupport::OffscreenTarget target(100, 100);
-    const auto squareMesh = [&](const glm::vec3& colour) {
-        return std::make_unique<Mesh>(program->programHandle, second->programHandle,
-                                      testgeometry::square(0, 0, 0.5f, 0.5f, 0, colour),
-                                      testgeometry::squareIndices(), std::vector<GLuint>(), nullptr, nullptr);
-    };
+    const auto second = secondary();
+    const GLuint textures[] = {rgbTexture(1, 1, {255, 255, 255}), rgbTexture(1, 1, {255, 255, 255})};
     TreeNode root(translation(9, 9, 9));
-    auto child = std::make_unique<TreeNode>(translation(0.5f, 0, 0));
-    child->meshes.push_back(squareMesh({1, 0, 0}));
-    auto grandchild = std::make_unique<TreeNode>(translation(0, 0.5f, 0));
-    grandchild->meshes.push_back(squareMesh({0, 1, 0}));
-    child->children.push_back(std::move(grandchild));
-    root.children.push_back(std::move(child));
-
-    // Squares of a quarter of the target; from (-1, -1) the child covers the
-    // lower middle-right quarter, the grandchild the upper one above it.
+    root.children.push_back(std::make_unique<TreeNode>(translation(0.5f, 0, 0)));
+    root.children[0]->children.push_back(std::make_unique<TreeNode>(translation(0, 0.5f, 0)));
+    for (int i = 0; i < 2; ++i) {
+        const Shape shape = square(0, 0, 0.5f, 0.5f, 0, {1 - i, i, 0});
+        (i ? root.children[0]->children[0] : root.children[0])->meshes.push_back(std::make_unique<Mesh>(
+            program->programHandle, second->programHandle, shape.vertices, shape.indices, std::vector<GLuint>{textures[i]}, nullptr, nullptr));
+    }
+    testsupport::OffscreenTarget target(100, 100);
     const glm::mat4 model = translation(-1, -1, 0) * glm::scale(glm::mat4(1.0f), glm::vec3(2, 2, 1));
     for (bool secondary : {false, true}) {
-        target.bind();
         target.clear({0, 0, 0, 1});
-        if (secondary) {
-            root.drawSecondary(model);
-        } else {
-            glUseProgram(program->programHandle);
-            root.draw(model);
-        }
-        EXPECT_EQ(target.pixel(75, 25), glm::u8vec4(255, 0, 0, 255)) << secondary;
-        EXPECT_EQ(target.pixel(75, 75), glm::u8vec4(0, 255, 0, 255)) << secondary;
-        EXPECT_EQ(target.pixel(25, 25), glm::u8vec4(0, 0, 0, 255)) << secondary;
-        EXPECT_EQ(target.pixel(25, 75), glm::u8vec4(0, 0, 0, 255)) << secondary;
+        glUseProgram(program->programHandle);
+        secondary ? root.drawSecondary(model) : root.draw(model);
+        const glm::u8vec4 red(255, 0, 0, 255), green(0, 255, 0, 255), black(0, 0, 0, 255);
+        for (const auto& [x, y, colour] : {std::tuple{75, 25, red}, {75, 75, green}, {25, 25, black}, {25, 75, black}})
+            EXPECT_EQ(target.pixel(x, y), colour) << x << ", " << y << (secondary ? " secondary" : "");
     }
     target.unbind();
-    EXPECT_EQ(testsupport::glErrors(), "");
-}
 
-TEST_F(TreeNodeTest, TextureFilterReachesEveryMeshOfTheTree)
-{
-    GLuint textures[2];
-    glGenTextures(2, textures);
-    for (GLuint texture : textures) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
-    const auto texturedMesh = [&](GLuint texture) {
-        return std::make_unique<Mesh>(program->programHandle, testgeometry::square(0, 0, 1, 1, 0, {1, 1, 1}),
-                                      testgeometry::squareIndices(), std::vector<GLuint>{texture}, nullptr,
-                                      nullptr);
-    };
-    TreeNode root;
-    root.meshes.push_back(texturedMesh(textures[0]));
-    root.children.push_back(std::make_unique<TreeNode>());
-    root.children[0]->children.push_back(std::make_unique<TreeNode>());
-    root.children[0]->children[0]->meshes.push_back(texturedMesh(textures[1]));
-
-    root.setTextureFilter(GL_NEAREST);
-    for (GLuint texture : textures) {
-        GLint min = 0, mag = 0;
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
-        EXPECT_EQ(min, GL_NEAREST);
-        EXPECT_EQ(mag, GL_NEAREST);
+    const std::pair<GLint, GLint> filters[] = {
+        {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}, {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST}, {GL_NEAREST, GL_NEAREST},
+        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}, {GL_LINEAR, GL_LINEAR}, {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}};
+    for (const auto& [min, mag] : filters) {
+        root.setTextureFilter(min);
+        for (GLuint texture : textures) {
+            GLint got[2] = {0, 0};
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &got[0]);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &got[1]);
+            EXPECT_EQ(std::make_pair(got[0], got[1]), std::make_pair(min, mag)) << texture;
+        }
     }
     glDeleteTextures(2, textures);
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-// The footprint of squares through the eye's perspective: before the eye it
-// is where they show; wholly behind it, nothing; a tree reaching behind the
-// eye may show anywhere once the near plane cuts it. Through the light's
-// orthographic view every vertex counts as it lies.
+// Before the eye a square shows where it lies; wholly behind it, nothing; a
+// tree reaching behind the eye may show anywhere once the near plane cuts it.
+// Through the light's orthographic view every vertex counts as it lies.
 TEST_F(TreeNodeTest, FootprintThroughAPerspectiveKnowsWhatLiesBehindTheEye)
 {
     const glm::mat4 eye = glm::perspective(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
-    const auto squareAt = [&](float z) {
-        auto node = std::make_unique<TreeNode>(translation(0, 0, z));
-        node->meshes.push_back(std::make_unique<RecordingMesh>("square", calls, program->programHandle));
-        return node;
-    };
-
-    TreeNode before;
-    before.children.push_back(squareAt(-2.0f));
-    const auto [low, high] = before.footprint(eye);
-    EXPECT_NEAR(low.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(low.y, 0.0f, 1e-6f);
-    EXPECT_NEAR(high.x, 0.5f, 1e-6f);
-    EXPECT_NEAR(high.y, 0.5f, 1e-6f);
-
-    TreeNode behind;
-    behind.children.push_back(squareAt(2.0f));
-    const auto [behindLow, behindHigh] = behind.footprint(eye);
-    EXPECT_GT(behindLow.x, behindHigh.x) << "nothing of it is drawn";
-
-    TreeNode both;
-    both.children.push_back(squareAt(-2.0f));
-    both.children.push_back(squareAt(2.0f));
-    const auto [bothLow, bothHigh] = both.footprint(eye);
-    EXPECT_EQ(bothLow, glm::vec2(-1.0f));
-    EXPECT_EQ(bothHigh, glm::vec2(1.0f));
-
+    TreeNode before, behind, both;
+    before.children.push_back(node(translation(0, 0, -2), {"square"}));
+    behind.children.push_back(node(translation(0, 0, 2), {"square"}));
+    both.children.push_back(node(translation(0, 0, -2), {"square"}));
+    both.children.push_back(node(translation(0, 0, 2), {"square"}));
+    using Corners = std::pair<glm::vec2, glm::vec2>;
     const glm::mat4 light = glm::ortho(-4.0f, 4.0f, -4.0f, 4.0f, 0.0f, 10.0f);
-    const auto [lightLow, lightHigh] = both.footprint(light);
-    EXPECT_NEAR(lightLow.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(lightHigh.x, 0.25f, 1e-6f);
+    const std::tuple<const TreeNode*, glm::mat4, Corners> cases[] = {
+        {&before, eye, {glm::vec2(0), glm::vec2(0.5f)}},
+        {&both, eye, {glm::vec2(-1), glm::vec2(1)}},
+        {&both, light, {glm::vec2(0), glm::vec2(0.25f)}}};
+    for (const auto& [tree, toClip, want] : cases) {
+        const auto [low, high] = tree->footprint(toClip);
+        EXPECT_LT(glm::length(low - want.first) + glm::length(high - want.second), 1e-6f) << low.x << " " << high.x;
+    }
+    const auto [low, high] = behind.footprint(eye);
+    EXPECT_GT(low.x, high.x) << "nothing of it is drawn";
 }

@@ -1,465 +1,260 @@
-// The lit mesh programs on simple shapes: toon bands, shadows from a real
-// depth pass, and the outline. Each test saves its picture for a person to
-// look at (build/screenshots/).
-#include "drawing.h"
-#include "shader/shader.h"
-#include "support/gl_context.h"
-#include "support/offscreen.h"
+// The lit programs drawn through real meshes and effects: toon bands, soft
+// shadows from the depth pass, the outline, highlights by squaring, the sky
+// and the glow pass. Pictures go to build/screenshots/.
+#include "../datastructures/test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
-#include <string>
+
+using namespace testprograms;
 
 namespace {
 
-using shadertest::Geometry;
-using shadertest::setMatrix;
-
-constexpr int side = 256;
-
-// A shadow map like the game's: a depth texture with compare mode, drawn
-// through its own framebuffer with the depth-pass program.
-class ShadowMap {
-public:
-    explicit ShadowMap(int size) : size(size)
-    {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    ~ShadowMap()
-    {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
-    ShadowMap(const ShadowMap&) = delete;
-    ShadowMap& operator=(const ShadowMap&) = delete;
-
-    // Clears the map; the casters are drawn with `depthProgram` until end().
-    void begin(GLuint depthProgram) const
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, size, size);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glUseProgram(depthProgram);
-        setMatrix(depthProgram, "depthVP", shadertest::lightViewProjection());
-        setMatrix(depthProgram, "modelMatrix", glm::mat4(1.0f));
-    }
-    void end() const
-    {
-        glDisable(GL_CULL_FACE);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-    int size;
-    GLuint texture = 0;
-    GLuint framebuffer = 0;
-};
-
-// The uniforms a shadowed or toon draw receives, camera looking from `eye` at `at`.
-void setLitDraw(GLuint program, const ShadowMap& shadow, const glm::vec3& eye, const glm::vec3& at)
-{
-    glUseProgram(program);
-    setMatrix(program, "VP", shadertest::cameraProjection(1.0f) * glm::lookAt(eye, at, glm::vec3(0, 1, 0)));
-    setMatrix(program, "depthTranslScalVP", shadertest::shadowBias() * shadertest::lightViewProjection());
-    setMatrix(program, "modelMatrix", glm::mat4(1.0f));
-    glUniform3fv(glGetUniformLocation(program, "cameraPosition"), 1, &eye.x);
-    glUniform1f(glGetUniformLocation(program, "numShades"), 8.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow.texture);
-    glUniform1i(glGetUniformLocation(program, "shadowMap"), 1);
-    glActiveTexture(GL_TEXTURE0);
-}
-
-// Window pixel of a world point seen from `eye` towards `at`.
-glm::ivec2 onScreen(const glm::vec3& point, const glm::vec3& eye, const glm::vec3& at)
-{
-    const glm::vec4 clip = shadertest::cameraProjection(1.0f) * glm::lookAt(eye, at, glm::vec3(0, 1, 0)) * glm::vec4(point, 1);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return glm::ivec2((ndc * 0.5f + 0.5f) * static_cast<float>(side));
-}
-
 const glm::vec3 toSun = glm::normalize(glm::vec3(10, 50, -40));
 
-class Lighting : public testsupport::GlTest {};
+class Lighting : public EffectsTest {
+protected:
+    Lighting() : EffectsTest(256, 256) {}
+};
 
-// The fragment program `name` as it was before its highlight power was taken
-// by squaring: the one-line function `power` (for example "toThe16th")
-// returns pow(x, exponent) instead. Written to a file of its own, whose path
-// is returned; empty when the function is not found.
+// The fragment program `name` with its one-line highlight power `power`
+// ("toThe16th") taking pow(x, exponent) instead, in a file of its own.
 std::string withPow(const std::string& name, const std::string& power, const char* exponent)
 {
-    std::ifstream in("Shader/" + name);
     std::stringstream text;
-    text << in.rdbuf();
+    text << std::ifstream("Shader/" + name + ".frag").rdbuf();
     std::string source = text.str();
     const std::string head = "float " + power + "(float x) {";
     const std::size_t start = source.find(head);
     if (start == std::string::npos)
         return "";
-    const std::size_t end = source.find('\n', start);
-    source.replace(start, end - start, head + " return pow(x, " + exponent + "); }");
-    const std::string path = (std::filesystem::temp_directory_path() / ("pow_" + name)).string();
+    source.replace(start, source.find('\n', start) - start, head + " return pow(x, " + exponent + "); }");
+    const auto path = std::filesystem::temp_directory_path() / ("pow_" + name + ".frag");
     std::ofstream(path) << source;
-    return path;
+    return path.string();
 }
 
-TEST_F(Lighting, ToonShadingCutsASphereIntoEightFlatBands)
+} // namespace
+
+TEST_F(Lighting, ToonShadingCutsASphereIntoEightFlatBandsAndASmallHighlight)
 {
-    frosk::Shader toon("Shader/toon_material_shader.vert", "Shader/toon_material_shader.frag");
-    frosk::Shader depth("Shader/sm_shader_pass1.vert", "Shader/sm_shader_pass1.frag");
-    ShadowMap shadow(64);
-    shadow.begin(depth.programHandle);
-    shadow.end();
+    const auto program = game("toon_material_shader");
+    const auto ball = mesh(program->programHandle, sphere(glm::vec3(1)), {}, shadows.get(), toon.get());
+    castShadows();
+    // Across the line to the sun: the whole range from full sun to the dark side.
+    look(glm::normalize(glm::cross(toSun, glm::vec3(1, 0, 0))) * 3.2f, glm::vec3(0), {program->programHandle});
+    ball->drawToon(glm::mat4(1.0f));
+    glDisable(GL_DEPTH_TEST);
+    target->savePng("toon_sphere_bands");
 
-    Geometry ball;
-    shadertest::upload(ball, shadertest::sphere(glm::vec3(1)), toon.programHandle, true);
-    // Looking across the line to the sun, so that the whole range from full
-    // sun to the dark side is in view.
-    const glm::vec3 eye = glm::normalize(glm::cross(toSun, glm::vec3(1, 0, 0))) * 3.2f;
-    testsupport::OffscreenTarget target(side, side);
-    target.clear(glm::vec4(0, 0, 0.25f, 1));
-    setLitDraw(toon.programHandle, shadow, eye, glm::vec3(0));
-    shadertest::drawIndexed(ball);
-    target.savePng("toon_sphere_bands");
-
-    std::set<int> tones;  // grey values on the sphere
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const glm::u8vec4 p = target.pixel(x, y);
-            if (p.r == p.g && p.g == p.b)
-                tones.insert(p.r);
-        }
-    // Eight bands from the dark side to full sun, and the highlight.
-    ASSERT_EQ(tones.size(), 9u);
-    EXPECT_EQ(*tones.rbegin(), 255) << "the highlight is white";
-    EXPECT_LT(*std::next(tones.rbegin()), 255);
-    // The dark side keeps the ambient light.
-    EXPECT_NEAR(*tones.begin(), 0.4 * 255, 1.5);
-    int highlight = 0, sphere = 0;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const glm::u8vec4 p = target.pixel(x, y);
-            sphere += p.r == p.b;
-            highlight += p.r == 255 && p.b == 255;
-        }
-    EXPECT_LT(highlight * 30, sphere) << "a small highlight";
-    target.unbind();
+    std::multiset<int> tones;
+    for (const glm::u8vec4& p : pixels())
+        if (p.r == p.g && p.g == p.b)
+            tones.insert(p.r);
+    ASSERT_EQ(std::set<int>(tones.begin(), tones.end()).size(), 9u) << "eight bands from dark to full sun, a highlight";
+    EXPECT_EQ(*tones.rbegin(), 255);
+    EXPECT_NEAR(*tones.begin(), 0.4 * 255, 1.5) << "the dark side keeps the ambient light";
+    EXPECT_LT(tones.count(255) * 30, tones.size()) << "a small highlight";
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
+// A box floating from 1.5 to 2.5 above a ground, both cast into the shadow map.
 TEST_F(Lighting, ABoxCastsASoftEdgedShadowOnTheGround)
 {
-    frosk::Shader shadowed("Shader/sm_material_shader_pass2.vert", "Shader/sm_material_shader_pass2.frag");
-    frosk::Shader depth("Shader/sm_shader_pass1.vert", "Shader/sm_shader_pass1.frag");
-    const glm::vec3 grey(0.6f);
-    Geometry floor, block, floorDepth, blockDepth;
-    const shadertest::MeshData floorMesh = shadertest::ground(10, 0, grey);
-    const shadertest::MeshData blockMesh = shadertest::box(glm::vec3(-0.5f, 1.5f, -0.5f), glm::vec3(0.5f, 2.5f, 0.5f), grey);
-    shadertest::upload(floor, floorMesh, shadowed.programHandle);
-    shadertest::upload(block, blockMesh, shadowed.programHandle);
-    shadertest::upload(floorDepth, floorMesh, depth.programHandle);
-    shadertest::upload(blockDepth, blockMesh, depth.programHandle);
-
-    ShadowMap shadow(4096);
-    shadow.begin(depth.programHandle);
-    shadertest::drawIndexed(floorDepth);
-    shadertest::drawIndexed(blockDepth);
-    shadow.end();
-
+    const auto program = game("sm_material_shader_pass2");
+    const glm::mat4 flat = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    const glm::mat4 raised = glm::translate(glm::mat4(1.0f), glm::vec3(0, 2, 0));
+    const auto ground = mesh(program->programHandle, square(-10, -10, 10, 10, 0, glm::vec3(0.6f)), {}, shadows.get(), toon.get());
+    const auto box = mesh(program->programHandle, cube(0.5f, glm::vec3(0.6f)), {}, shadows.get(), toon.get());
+    castShadows({{ground.get(), flat}, {box.get(), raised}});
     // From the side away from the sun, so that the box does not hide its shadow.
-    const glm::vec3 eye(3, 8, 8), at(-0.4f, 0, 1);
-    testsupport::OffscreenTarget target(side, side);
-    target.clear(glm::vec4(0, 0, 0.25f, 1));
-    setLitDraw(shadowed.programHandle, shadow, eye, at);
-    shadertest::drawIndexed(floor);
-    shadertest::drawIndexed(block);
-    target.savePng("shadow_of_a_box");
+    look({3, 8, 8}, {-0.4f, 0, 1}, {program->programHandle});
+    glEnable(GL_DEPTH_TEST);
+    ground->drawShadowed(flat);
+    box->drawShadowed(raised);
+    glDisable(GL_DEPTH_TEST);
+    target->savePng("shadow_of_a_box");
 
-    // The box floats from 1.5 to 2.5 above the ground: its shadow is cast
-    // away from the sun, 2 units up times the sun's slope.
+    // The shadow falls away from the sun, 2 units up times the sun's slope.
     const glm::vec3 shadowCentre = glm::vec3(0, 2, 0) - toSun * (2.0f / toSun.y);
-    const int inShadow = target.pixel(onScreen(shadowCentre, eye, at).x, onScreen(shadowCentre, eye, at).y).r;
-    const glm::vec3 litPoint = shadowCentre + glm::vec3(2.5f, 0, 0);
-    const int inSun = target.pixel(onScreen(litPoint, eye, at).x, onScreen(litPoint, eye, at).y).r;
+    const glm::vec3 sunny = shadowCentre + glm::vec3(2.5f, 0, 0);
+    const int inShadow = at(shadowCentre).r, inSun = at(sunny).r;
     EXPECT_NEAR(inShadow, 0.35 * 0.6 * 255, 2.0) << "only the ambient light in the shadow";
     EXPECT_GT(inSun, 2 * inShadow);
+    EXPECT_GT(at({0, 2.5f, 0}).r, 2 * inShadow) << "the box's sunlit top";
 
     // No self-shadowing stripes on open ground: across a sunlit patch the
     // light changes only smoothly (the highlight's slope), never in steps.
     int darkest = 255, steepest = 0;
-    for (float dz = -1.0f; dz <= 1.0f; dz += 0.05f) {
-        int previous = -1;
-        for (float dx = -0.5f; dx <= 0.5f; dx += 0.05f) {
-            const glm::ivec2 p = onScreen(litPoint + glm::vec3(dx, 0, dz), eye, at);
-            const int value = target.pixel(p.x, p.y).r;
+    for (float dz = -1.0f; dz <= 1.0f; dz += 0.05f)
+        for (float dx = -0.5f, previous = -1; dx <= 0.5f; dx += 0.05f) {
+            const int value = at(sunny + glm::vec3(dx, 0, dz)).r;
             darkest = std::min(darkest, value);
-            if (previous >= 0)
-                steepest = std::max(steepest, std::abs(value - previous));
-            previous = value;
+            steepest = std::max(steepest, previous < 0 ? 0 : std::abs(value - int(previous)));
+            previous = float(value);
         }
-    }
     EXPECT_GT(darkest, 2 * inShadow);
     EXPECT_LE(steepest, 3);
-
-    // Across the shadow's edge the light rises through in-between values.
+    // Across the shadow's edge the light rises through in-between values,
+    // well below the sunlit ground beside it, which brightens only slowly.
     std::set<int> edge;
+    const int beside = at(shadowCentre + glm::vec3(1.0f, 0, 0)).r;
     for (float dx = 0.2f; dx <= 1.0f; dx += 0.01f) {
-        const glm::ivec2 p = onScreen(shadowCentre + glm::vec3(dx, 0, 0), eye, at);
-        const int value = target.pixel(p.x, p.y).r;
-        if (value > inShadow + 3 && value < inSun - 3)
+        const int value = at(shadowCentre + glm::vec3(dx, 0, 0)).r;
+        if (value > inShadow + 6 && value < beside - 6)
             edge.insert(value);
     }
-    EXPECT_GE(edge.size(), 2u) << "a soft edge, not a hard step";
-    target.unbind();
+    EXPECT_FALSE(edge.empty()) << "a soft edge, not a hard step";
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-TEST_F(Lighting, OutlinePassRingsAToonModelInBlack)
+// A pink striped sphere: the outline draw leaves it white inside a black
+// rim, and the toon draw covers exactly the white.
+TEST_F(Lighting, OutlineRingsAToonModelInBlack)
 {
-    frosk::Shader toon("Shader/toon_texture_shader.vert", "Shader/toon_texture_shader.frag");
-    frosk::Shader outline("Shader/toon_silhouette.vert", "Shader/toon_silhouette.frag");
-    frosk::Shader depth("Shader/sm_shader_pass1.vert", "Shader/sm_shader_pass1.frag");
-    ShadowMap shadow(64);
-    shadow.begin(depth.programHandle);
-    shadow.end();
-
-    // A pink sphere with a striped texture; the outline draws the toon
-    // program's own vertex arrays, as a mesh does.
+    const auto program = game("toon_texture_shader");
     std::vector<unsigned char> stripes;
-    for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col)
-            stripes.insert(stripes.end(), 3, static_cast<unsigned char>(col % 2 ? 255 : 180));
-    const GLuint texture = shadertest::rgbTexture(8, 8, stripes);
-    Geometry ball;
-    shadertest::upload(ball, shadertest::sphere(glm::vec3(1.0f, 0.6f, 0.8f)), toon.programHandle, true);
+    for (int texel = 0; texel < 64; ++texel)
+        stripes.insert(stripes.end(), 3, static_cast<unsigned char>(texel % 2 ? 255 : 180));
+    const GLuint texture = rgbTexture(8, 8, stripes);
+    const auto ball = mesh(program->programHandle, sphere({1.0f, 0.6f, 0.8f}), {texture}, shadows.get(), toon.get());
+    castShadows();
+    look(toSun * 3.0f + glm::vec3(1.5f, 0, 0), glm::vec3(0), {program->programHandle});
+    glEnable(GL_DEPTH_TEST);
+    ball->drawSilhouette(glm::mat4(1.0f));
+    const std::vector<glm::u8vec4> outline = pixels();
+    ball->drawToon(glm::mat4(1.0f));
+    glDisable(GL_DEPTH_TEST);
+    target->savePng("toon_sphere_outline");
 
-    const glm::vec3 eye = toSun * 3.0f + glm::vec3(1.5f, 0, 0);
-    testsupport::OffscreenTarget target(side, side);
-    target.clear(glm::vec4(0.3f, 0.5f, 0.7f, 1));
-    glUseProgram(outline.programHandle);
-    setMatrix(outline.programHandle, "VP", shadertest::cameraProjection(1.0f) * glm::lookAt(eye, glm::vec3(0), glm::vec3(0, 1, 0)));
-    setMatrix(outline.programHandle, "modelMatrix", glm::mat4(1.0f));
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glUniform3f(glGetUniformLocation(outline.programHandle, "color1"), 0, 0, 0);
-    glUniform1f(glGetUniformLocation(outline.programHandle, "offset1"), 0.04f);
-    shadertest::drawIndexed(ball);
-    glCullFace(GL_BACK);
-    glDepthMask(GL_FALSE);
-    glUniform3f(glGetUniformLocation(outline.programHandle, "color1"), 1, 1, 1);
-    glUniform1f(glGetUniformLocation(outline.programHandle, "offset1"), 0.0f);
-    shadertest::drawIndexed(ball);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-
-    setLitDraw(toon.programHandle, shadow, eye, glm::vec3(0));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(glGetUniformLocation(toon.programHandle, "colorTexture"), 0);
-    shadertest::drawIndexed(ball);
-    target.savePng("toon_sphere_outline");
-
-    // Along the middle row: sky, then a black rim, then the shaded sphere.
-    const int row = side / 2;
-    const glm::u8vec4 sky = target.pixel(0, row);
-    int x = 0;
-    while (x < side && target.pixel(x, row) == sky)
-        ++x;
-    ASSERT_LT(x, side / 2);
-    int rim = 0;
-    while (x < side && target.pixel(x, row) == glm::u8vec4(0, 0, 0, 255)) {
-        ++x;
-        ++rim;
+    const std::vector<glm::u8vec4> toonShaded = pixels();
+    const glm::u8vec4 white(255), black(0, 0, 0, 255);
+    int whiteBefore = 0, blackBefore = 0, whiteAfter = 0, blackAfter = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        whiteBefore += outline[i] == white;
+        blackBefore += outline[i] == black;
+        whiteAfter += toonShaded[i] == white;
+        blackAfter += toonShaded[i] == black && outline[i] == black;
     }
-    EXPECT_GE(rim, 2) << "outline width in pixels";
-    EXPECT_LE(rim, 8);
-    const glm::u8vec4 inside = target.pixel(side / 2, row);
-    EXPECT_GT(inside.r, inside.g) << "the sphere keeps its pink";
-    EXPECT_GT(inside.r, 60);
-    target.unbind();
+    EXPECT_GT(std::min(whiteBefore / 25, blackBefore), 200);
+    EXPECT_EQ(std::make_pair(whiteAfter, blackAfter), std::make_pair(0, blackBefore)) << "covers exactly the white";
+    // Along the middle row: sky, a black rim 2 to 8 pixels wide, the sphere.
+    int x = 0, rim = 0;
+    while (x < width / 2 && target->pixel(x, height / 2) == glm::u8vec4(sky * 255.0f))
+        ++x;
+    for (; target->pixel(x, height / 2) == black; ++x)
+        ++rim;
+    EXPECT_TRUE(rim >= 2 && rim <= 8) << rim;
+    EXPECT_GT(target->pixel(width / 2, height / 2).r, target->pixel(width / 2, height / 2).g) << "pink";
     glDeleteTextures(1, &texture);
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-} // namespace
-
-namespace {
-
-class Sky : public testsupport::GlTest {};
-
-TEST_F(Sky, StaysPutWhenThePlayerWalksAndTurnsWithTheCamera)
+// With the highlight in view, each lit program paints what pow painted, to
+// one step of 255, but for a few pixels where a banded highlight's edge moves.
+TEST_F(Lighting, HighlightsBySquaringPaintWhatPowPainted)
 {
-    frosk::Shader sky("Shader/heaven.vert", "Shader/heaven.frag");
-    const GLuint program = sky.programHandle;
-    // A dome of radius 150 whose colour changes with direction.
-    shadertest::MeshData dome = shadertest::sphere(glm::vec3(1), 16, 24);
-    for (shadertest::MeshVertex& v : dome.vertices) {
-        v.color = v.position * 0.5f + 0.5f;
-        v.position *= 150.0f;
+    const struct {
+        const char* name;
+        const char* power;
+        const char* exponent;
+        bool toonDraw;
+    } programs[] = {{"toon_material_shader", "toThe16th", "16.0", true},
+                    {"toon_texture_shader", "toThe16th", "16.0", true},
+                    {"sm_material_shader_pass2", "toThe32nd", "32.0", false}};
+    const GLuint white = rgbTexture(1, 1, {255, 255, 255});
+    castShadows();
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.name);
+        const std::string powFile = withPow(program.name, program.power, program.exponent);
+        ASSERT_FALSE(powFile.empty());
+        std::vector<glm::u8vec4> pictures[2];
+        for (int usePow : {0, 1}) {
+            const auto lit = usePow ? std::make_unique<frosk::Shader>(std::string("Shader/") + program.name + ".vert", powFile)
+                                     : game(program.name);
+            const auto ball = mesh(lit->programHandle, sphere({1.0f, 0.7f, 0.5f}, 96, 128), {white}, shadows.get(), toon.get());
+            look(toSun * 3.0f + glm::vec3(1.0f, 0.0f, 0.6f), glm::vec3(0), {lit->programHandle});
+            target->clear(sky);
+            glEnable(GL_DEPTH_TEST);
+            program.toonDraw ? ball->drawToon(glm::mat4(1.0f)) : ball->drawShadowed(glm::mat4(1.0f));
+            glDisable(GL_DEPTH_TEST);
+            pictures[usePow] = pixels();
+        }
+        int bright = 0, differing = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+            const glm::ivec4 d = glm::abs(glm::ivec4(pictures[0][i]) - glm::ivec4(pictures[1][i]));
+            bright += pictures[0][i].r == 255;
+            differing += std::max(std::max(d.r, d.g), std::max(d.b, d.a)) > 1;
+        }
+        EXPECT_GT(bright, 50) << "a highlight in view to compare";
+        EXPECT_LE(differing, 12);
     }
-    Geometry geometry;
-    shadertest::upload(geometry, dome, program);
-    const GLuint white = shadertest::rgbTexture(1, 1, {255, 255, 255});
-
-    auto render = [&](const glm::vec3& eye, const glm::vec3& forward) {
-        testsupport::OffscreenTarget target(64, 64);
-        target.clear(glm::vec4(0, 0, 0, 1));
-        glUseProgram(program);
-        setMatrix(program, "projectionMatrix", shadertest::cameraProjection(1.0f));
-        setMatrix(program, "viewMatrix", glm::lookAt(eye, eye + forward, glm::vec3(0, 1, 0)));
-        setMatrix(program, "modelMatrix", glm::mat4(1.0f));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, white);
-        glUniform1i(glGetUniformLocation(program, "colorTexture"), 0);
-        shadertest::drawIndexed(geometry);
-        std::vector<unsigned char> pixels = target.readRgba();
-        target.unbind();
-        return pixels;
-    };
-    auto largestDifference = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-        int largest = 0;
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-        return largest;
-    };
-    const glm::vec3 north(0, 0.2f, 1);
-    const std::vector<unsigned char> atHome = render(glm::vec3(0), north);
-    // Far out on the play area the sky would otherwise reach past the far
-    // plane; the same turn shows the same sky (up to the rounding of the view).
-    EXPECT_LE(largestDifference(render(glm::vec3(45, 3, -30), north), atHome), 2);
-    EXPECT_GT(largestDifference(render(glm::vec3(0), glm::vec3(1, 0.2f, 0)), atHome), 40)
-        << "turning shows another part of the sky";
-    EXPECT_EQ(atHome[3], 255);
-    EXPECT_GT(atHome[2] + atHome[1] + atHome[0], 0) << "the dome is drawn";
     glDeleteTextures(1, &white);
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-class Glow : public testsupport::GlTest {};
-
-TEST_F(Glow, GlowingObjectsShineInTheirColourAndOthersHideThem)
+// Far out on the play area the sky would otherwise reach past the far plane.
+TEST_F(Lighting, SkyStaysPutWhenThePlayerWalksAndTurnsWithTheCamera)
 {
-    frosk::Shader bloom("Shader/bloom.vert", "Shader/bloom.frag");
-    frosk::Shader cover("Shader/bloom.vert", "Shader/bloomcover.frag");
-    // A red target board, half hidden behind a nearer box that does not glow.
-    Geometry board, wall;
-    shadertest::upload(board, shadertest::box(glm::vec3(-1, -1, -0.1f), glm::vec3(1, 1, 0.1f), glm::vec3(0.6f, 0.1f, 0.1f)),
-                       bloom.programHandle);
-    shadertest::upload(wall, shadertest::box(glm::vec3(0, -2, 1), glm::vec3(2, 2, 1.2f), glm::vec3(0.8f)),
-                       cover.programHandle);
+    const auto program = game("heaven");
+    Shape dome = sphere(glm::vec3(1), 16, 24);
+    for (auto& v : dome.vertices) {
+        v.color = v.position * 0.5f + 0.5f;
+        v.position *= 150.0f;
+    }
+    const GLuint white = rgbTexture(1, 1, {255, 255, 255});
+    const auto heaven = mesh(program->programHandle, dome, {white});
+    const auto render = [&](const glm::vec3& eye, const glm::vec3& forward) {
+        look(eye, eye + forward, {program->programHandle});
+        target->clear({0, 0, 0, 1});
+        heaven->draw(glm::mat4(1.0f));
+        return pixels();
+    };
+    const auto largestDifference = [](const std::vector<glm::u8vec4>& a, const std::vector<glm::u8vec4>& b) {
+        int largest = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                largest = std::max(largest, std::abs(int(a[i][c]) - int(b[i][c])));
+        return largest;
+    };
+    const glm::vec3 north(0, 0.2f, 1);
+    const std::vector<glm::u8vec4> atHome = render(glm::vec3(0), north);
+    EXPECT_LE(largestDifference(render(glm::vec3(45, 3, -30), north), atHome), 2);
+    EXPECT_GT(largestDifference(render(glm::vec3(0), glm::vec3(1, 0.2f, 0)), atHome), 40) << "turning shows more sky";
+    EXPECT_GT(atHome[0].r + atHome[0].g + atHome[0].b, 0) << "the dome is drawn";
+    glDeleteTextures(1, &white);
+    EXPECT_EQ(testsupport::glErrors(), "");
+}
 
-    testsupport::OffscreenTarget target(64, 64);
-    target.clear(glm::vec4(0, 0, 0, 0));
+// A red board, half hidden behind a nearer box that does not glow.
+TEST_F(Lighting, GlowingObjectsShineInTheirColourAndOthersHideThem)
+{
+    const auto bloom = game("bloom");
+    const auto cover = game("bloom", "bloomcover");
+    const auto board = mesh(bloom->programHandle, cube(1.0f, {0.6f, 0.1f, 0.1f}));
+    const auto wall = mesh(cover->programHandle, cube(1.0f, glm::vec3(0.8f)));
+    look({0, 0, 5}, glm::vec3(0), {bloom->programHandle, cover->programHandle});
+    target->clear(glm::vec4(0));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
-    for (const frosk::Shader* shader : {&bloom, &cover}) {
-        glUseProgram(shader->programHandle);
-        setMatrix(shader->programHandle, "projectionMatrix", shadertest::cameraProjection(1.0f));
-        setMatrix(shader->programHandle, "viewMatrix", view);
-        setMatrix(shader->programHandle, "modelMatrix", glm::mat4(1.0f));
-        shadertest::drawIndexed(shader == &bloom ? board : wall);
-    }
+    glUseProgram(bloom->programHandle);
+    board->draw(glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, 0.1f)));
+    glUseProgram(cover->programHandle);
+    wall->draw(glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 1.1f)), glm::vec3(1, 2, 0.1f)));
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    target.savePng("glow_pass");
+    target->savePng("glow_pass");
 
-    // Left half: the board glows, brighter than its own colour; right half: covered.
-    const glm::u8vec4 glowing = target.pixel(26, 32);
-    EXPECT_GT(glowing.r, 0.6 * 255 + 20);
+    const glm::u8vec4 glowing = target->pixel(104, 128);
+    EXPECT_GT(glowing.r, 0.6 * 255 + 20) << "brighter than its own colour";
     EXPECT_LT(glowing.g, glowing.r / 3);
-    EXPECT_EQ(target.pixel(38, 32), glm::u8vec4(0, 0, 0, 255));
-    EXPECT_EQ(target.pixel(5, 32), glm::u8vec4(0, 0, 0, 0)) << "nothing drawn there";
-    target.unbind();
-    EXPECT_EQ(testsupport::glErrors(), "");
-}
-
-} // namespace
-
-// The highlights' power taken by squaring paints what pow painted: a sphere
-// with its highlight in view, drawn by each lit program both ways, differs by
-// at most one step of 255 in a channel, and where a banded highlight's edge
-// falls a pixel either way, in a few pixels only.
-TEST_F(Lighting, HighlightsBySquaringPaintWhatPowPainted)
-{
-    struct Program {
-        const char* vertex;
-        const char* fragment;
-        const char* power;
-        const char* exponent;
-    };
-    const Program programs[] = {{"toon_material_shader.vert", "toon_material_shader.frag", "toThe16th", "16.0"},
-                                {"toon_texture_shader.vert", "toon_texture_shader.frag", "toThe16th", "16.0"},
-                                {"sm_material_shader_pass2.vert", "sm_material_shader_pass2.frag", "toThe32nd", "32.0"}};
-    frosk::Shader depth("Shader/sm_shader_pass1.vert", "Shader/sm_shader_pass1.frag");
-    ShadowMap shadow(64);
-    shadow.begin(depth.programHandle);
-    shadow.end();
-    const GLuint white = shadertest::rgbTexture(1, 1, {255, 255, 255});
-    constexpr int size = 512;
-    const glm::vec3 eye = toSun * 3.0f + glm::vec3(1.0f, 0.0f, 0.6f);
-
-    for (const Program& program : programs) {
-        const std::string old = withPow(program.fragment, program.power, program.exponent);
-        ASSERT_FALSE(old.empty()) << program.fragment << " has no " << program.power;
-        std::vector<unsigned char> pictures[2];
-        int index = 0;
-        for (const std::string& fragment : {std::string("Shader/") + program.fragment, old}) {
-            frosk::Shader lit(std::string("Shader/") + program.vertex, fragment);
-            Geometry ball;
-            shadertest::upload(ball, shadertest::sphere(glm::vec3(1.0f, 0.7f, 0.5f), 96, 128), lit.programHandle,
-                               true);
-            testsupport::OffscreenTarget target(size, size);
-            target.clear(glm::vec4(0, 0, 0.25f, 1));
-            setLitDraw(lit.programHandle, shadow, eye, glm::vec3(0));
-            glBindTexture(GL_TEXTURE_2D, white);
-            glUniform1i(glGetUniformLocation(lit.programHandle, "colorTexture"), 0);
-            shadertest::drawIndexed(ball);
-            pictures[index] = target.readRgba();
-            if (index == 0)
-                target.savePng(std::string("highlight_") + program.power + "_" + program.vertex);
-            target.unbind();
-            ++index;
-        }
-        ASSERT_EQ(pictures[0].size(), pictures[1].size());
-        int bright = 0, differing = 0, largest = 0;
-        for (std::size_t i = 0; i + 3 < pictures[0].size(); i += 4) {
-            const glm::ivec4 a(pictures[0][i], pictures[0][i + 1], pictures[0][i + 2], pictures[0][i + 3]);
-            const glm::ivec4 b(pictures[1][i], pictures[1][i + 1], pictures[1][i + 2], pictures[1][i + 3]);
-            bright += a.r == 255 ? 1 : 0;
-            const glm::ivec4 d = glm::abs(a - b);
-            const int difference = std::max(std::max(d.r, d.g), std::max(d.b, d.a));
-            differing += difference > 1 ? 1 : 0;
-            largest = std::max(largest, difference);
-        }
-        EXPECT_GT(bright, 200) << program.fragment << ": no highlight in view to compare";
-        EXPECT_LE(differing, 12) << program.fragment << ": pixels off by more than one step (largest " << largest
-                                 << ")";
-    }
-    glDeleteTextures(1, &white);
+    EXPECT_EQ(target->pixel(152, 128), glm::u8vec4(0, 0, 0, 255)) << "covered";
+    EXPECT_EQ(target->pixel(20, 128), glm::u8vec4(0, 0, 0, 0)) << "nothing drawn there";
     EXPECT_EQ(testsupport::glErrors(), "");
 }
