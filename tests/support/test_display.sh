@@ -6,7 +6,7 @@
 # folders of its own under the run's folder, so no test reads or writes the
 # files of the person running it.
 #
-#   test_display.sh start RUN_DIR   fresh RUN_DIR, a private Xvfb at 1280x720
+#   test_display.sh start RUN_DIR   a private Xvfb at 1280x720 for RUN_DIR
 #   test_display.sh stop RUN_DIR    ends that server, removes RUN_DIR
 #   test_display.sh run RUN_DIR COMMAND...
 #                                   COMMAND on that display, in fresh folders
@@ -15,8 +15,9 @@ action=$1 run=$2
 shift 2
 case "$action" in
   start)
+    # A run that was cut short leaves its server behind.
     [ -f "$run/xvfb.pid" ] && kill "$(cat "$run/xvfb.pid")" 2>/dev/null || true
-    rm -rf "$run"
+    rm -f "$run/display" "$run/xvfb.pid" "$run/xvfb.log"
     mkdir -p "$run/homes"
     # Xvfb picks a free display and writes its number once it accepts clients.
     # Without -noreset it would reset whenever its last client leaves and
@@ -37,7 +38,7 @@ case "$action" in
     ;;
   stop)
     [ -f "$run/xvfb.pid" ] && kill "$(cat "$run/xvfb.pid")" 2>/dev/null || true
-    rm -rf "$run"
+    rm -rf "$run" 2>/dev/null || true
     ;;
   run)
     if [ -s "$run/display" ]; then
