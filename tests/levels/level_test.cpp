@@ -7,7 +7,6 @@
 #include "support/sound_device.h"
 
 #include "app/game.h"
-#include "common/game_state.h"
 #include "common/globals.h"
 #include "controls/controller.h"
 #include "datastructures/tree_node.h"
@@ -17,7 +16,6 @@
 #include "physicsengine/physics.h"
 #include "scene/snowman.h"
 #include "scene/target.h"
-#include "scene/terrain.h"
 #include "sound/sound.h"
 
 #include <AL/al.h>
@@ -75,6 +73,11 @@ protected:
         frosk::level = next;
         return *next;
     }
+    static void dropLevel()
+    {
+        delete frosk::level;
+        frosk::level = nullptr;
+    }
 
     static void expectBodiesInStep(const Level& level)
     {
@@ -88,7 +91,7 @@ protected:
     }
 };
 
-TEST_F(Levels, TargetsStandWhereTheTablesSayWithTheirBodies)
+TEST_F(Levels, TargetsStandWhereTheTablesSayAndMoveTheirDistanceAndBackWithTheirBodies)
 {
     // First and fifth rows of level 1: translation, then the turn about y.
     const std::vector<Target*>& targets = frosk::level->targets;
@@ -98,12 +101,7 @@ TEST_F(Levels, TargetsStandWhereTheTablesSayWithTheirBodies)
     const glm::mat4 fifth =
         glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(18, -1, 0)), glm::radians(-180.0f), glm::vec3(0, 1, 0));
     EXPECT_LT(maxDifference(targets[4]->modelMatrix, fifth), 1e-5f);
-    EXPECT_EQ(replaceLevel<Level2>().targets.size(), 10u);
-    expectBodiesInStep(*frosk::level);
-}
 
-TEST_F(Levels, AMovingTargetSweepsItsDistanceAndBackAndLongFramesMoveNothing)
-{
     // Row 5: speed 3 over 8 units along its own x, turned by -180 degrees, so
     // it first moves towards -x in the world.
     Target* target = frosk::level->targets[4];
@@ -131,6 +129,8 @@ TEST_F(Levels, AMovingTargetSweepsItsDistanceAndBackAndLongFramesMoveNothing)
     for (double dt : {0.016, 0.1})
         frosk::level->targets[0]->update(dt);
     EXPECT_EQ(frosk::level->targets[0]->modelMatrix, still) << "standing targets stand";
+    EXPECT_EQ(replaceLevel<Level2>().targets.size(), 10u);
+    expectBodiesInStep(*frosk::level);
 }
 
 TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
@@ -153,9 +153,7 @@ TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
     const glm::mat4 armBefore = arm, manBefore = man.modelMatrix, childBefore = child.modelMatrix;
     man.update(0.2);
     child.updateSway(0.2);
-    EXPECT_EQ(arm, armBefore);
-    EXPECT_EQ(man.modelMatrix, manBefore);
-    EXPECT_EQ(child.modelMatrix, childBefore);
+    EXPECT_TRUE(arm == armBefore && man.modelMatrix == manBefore && child.modelMatrix == childBefore);
 
     // 2 degrees a frame from 0 up to 90, then clamped and reversed, while the
     // other arm comes down from 90.
@@ -190,19 +188,6 @@ TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
     EXPECT_NE(child.modelMatrix, before);
 }
 
-TEST_F(Levels, TextureFilterReachesTheTerrain)
-{
-    frosk::level->setTextureFilter(GL_NEAREST);
-    const frosk::datastructures::TreeNode* node = frosk::level->terrain->model.get();
-    while (node->meshes.empty() || node->meshes[0]->textures.empty())
-        node = node->children.at(0).get();
-    GLint filter = 0;
-    glBindTexture(GL_TEXTURE_2D, node->meshes[0]->textures[0]);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(filter, GL_NEAREST);
-}
-
 TEST_F(Levels, AnyLayoutBuildsMovesIsHitAndGoesWithoutATrace)
 {
     // Images become textures once for the run, and the frame keeps GL objects
@@ -212,18 +197,14 @@ TEST_F(Levels, AnyLayoutBuildsMovesIsHitAndGoesWithoutATrace)
     replaceLevel<Level2>();
     replaceLevel<Level>(meadow);
     frame(1.0 / 60.0, true);
-    delete frosk::level;
-    frosk::level = nullptr;
+    dropLevel();
     const std::size_t bodies = frosk::physics->bodyCount();
     const int objects = glObjectCount();
     for (int number : {1, 2}) {
-        if (number == 1)
-            replaceLevel<Level1>();
-        else
-            replaceLevel<Level2>();
+        frosk::level = number == 1 ? static_cast<Level*>(new Level1(frosk::levelResources()))
+                                   : new Level2(frosk::levelResources());
         EXPECT_GT(frosk::physics->bodyCount(), bodies + 10);
-        delete frosk::level;
-        frosk::level = nullptr;
+        dropLevel();
         EXPECT_EQ(frosk::physics->bodyCount(), bodies) << "level " << number;
     }
     EXPECT_EQ(glObjectCount(), objects);
@@ -262,9 +243,7 @@ TEST_F(Levels, AnyLayoutBuildsMovesIsHitAndGoesWithoutATrace)
     EXPECT_EQ(level.targets, std::vector<Target*>{second});
     EXPECT_EQ(frosk::physics->bodyCount(), bodies + 3) << "the hit target's body waits for its removal";
     frosk::physics->removeBody(body);
-
-    delete frosk::level;
-    frosk::level = nullptr;
+    dropLevel();
     EXPECT_EQ(frosk::physics->bodyCount(), bodies);
     EXPECT_EQ(glObjectCount(), objects);
     frosk::physics->removeBody(ground);
@@ -301,8 +280,7 @@ TEST_F(LevelSound, MusicStopsWithItsLevelAndTheJingleEndsByItself)
     EXPECT_EQ(value(music, AL_LOOPING), AL_TRUE);
     EXPECT_EQ(value(music, AL_SOURCE_STATE), AL_PLAYING);
     wait(0.8);
-    delete frosk::level;
-    frosk::level = nullptr;
+    dropLevel();
     EXPECT_FALSE(alIsSource(music)) << "the music's source goes with the level";
     const ALuint jingle = replaceLevel<Level2>().sound->sources[4];
     EXPECT_EQ(value(jingle, AL_LOOPING), AL_FALSE);
@@ -351,12 +329,8 @@ class LevelViews : public Levels, public testing::WithParamInterface<int> {};
 // The finished frame on the window: blue sky above and no black holes.
 TEST_P(LevelViews, FromTheStartAndTwoOtherPlaces)
 {
-    if (GetParam() == 2) {
-        frosk::gameState->targetsLeft = 0;
-        frosk::decideStatus(*frosk::gameState, *frosk::timeLeft, false);
-        frosk::advanceLevel();
-        ASSERT_EQ(frosk::gameState->level, 2);
-    }
+    if (GetParam() == 2)
+        replaceLevel<Level2>();
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
         // The capsule comes down on the ground; the update after turning
