@@ -16,30 +16,20 @@ using frosk::particlesystem::ParticleSystem;
 struct Particle {
     float type;
     glm::vec3 position;
-    float age;
-    float velocity;
-    float lifetime;
+    float age, velocity, lifetime;
     glm::vec3 flydirection;
 };
 
+// GL errors are checked after every test, by GlTest.
 class Burst : public testsupport::GlTest {
 protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        update = std::make_unique<frosk::Shader>("Shader/particle_update.vert", "Shader/particle_update.geo", true);
-        draw = std::make_unique<frosk::Shader>("Shader/particle_draw.vert", "Shader/particle_draw.geo",
-                                               "Shader/particle_draw.frag");
-    }
-    void TearDown() override
-    {
-        draw.reset();
-        update.reset();
-        GlTest::TearDown();
-    }
-
     std::unique_ptr<ParticleSystem> burst(int type, const glm::vec3& at = glm::vec3(1, 2, 3))
     {
+        if (update == nullptr) {
+            update = std::make_unique<frosk::Shader>("Shader/particle_update.vert", "Shader/particle_update.geo", true);
+            draw = std::make_unique<frosk::Shader>("Shader/particle_draw.vert", "Shader/particle_draw.geo",
+                                                   "Shader/particle_draw.frag");
+        }
         return std::make_unique<ParticleSystem>(at, type, update.get(), draw.get());
     }
 
@@ -94,20 +84,18 @@ TEST_F(Burst, FiveHundredRandomParticlesStartAtTheEmitterAndAgeInShortFramesOnly
     for (; system->time <= 1.5f; ++updates)
         system->update(1.0f / 60.0f);
     EXPECT_EQ(updates, 85) << "0.099 s and then 85 sixtieths pass 1.5 s";
-    EXPECT_EQ(testsupport::glErrors(), "");
 }
 
 TEST_F(Burst, KindsOneAndFourShareAnImageTwoAndThreeTheOtherAndOthersNone)
 {
     const auto texels = [this](int kind) {
         auto system = burst(kind);
-        std::vector<unsigned char> out(64 * 64 * 4);
-        GLint width = 0;
+        GLint width = 0, height = 0;
         glBindTexture(GL_TEXTURE_2D, system->texture);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-        out.resize(static_cast<std::size_t>(width * width * 4));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        std::vector<unsigned char> out(static_cast<std::size_t>(width * height * 4));
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
         return out;
     };
     EXPECT_EQ(texels(1), texels(4));
@@ -118,9 +106,9 @@ TEST_F(Burst, KindsOneAndFourShareAnImageTwoAndThreeTheOtherAndOthersNone)
     auto none = burst(7);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not load Image: ");
     EXPECT_EQ(none->texture, 0u);
+    // A burst without image still runs.
     none->update(0.016f);
     none->draw(frosk::Camera::looking(glm::mat4(1.0f), glm::vec3(0.0f), 800, 600));
-    EXPECT_EQ(testsupport::glErrors(), "") << "a burst without image still runs";
 }
 
 TEST_F(Burst, SpritesBurstOutAndReleaseEveryGlObject)
@@ -162,5 +150,4 @@ TEST_F(Burst, SpritesBurstOutAndReleaseEveryGlObject)
     for (GLuint array : arrays)
         EXPECT_FALSE(glIsVertexArray(array));
     EXPECT_FALSE(glIsTexture(texture) || glIsTransformFeedback(feedback));
-    EXPECT_EQ(testsupport::glErrors(), "");
 }
