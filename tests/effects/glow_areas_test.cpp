@@ -89,5 +89,4 @@ TEST_F(GlowAreas, TheWindowIsTheSameAsWithTheGlowBlurredEverywhere)
     frame();
     EXPECT_FALSE(drawBothWays("the sky")) << "nothing glows in the sky";
     EXPECT_EQ(composite, 0) << "the blur draws nowhere and the composite only copies the scene";
-    EXPECT_EQ(testsupport::glErrors(), "");
 }

@@ -113,5 +113,4 @@ TEST_F(ShadowCache, CachedMapAndPicturesEqualThePlainOnesFrameByFrame)
         EXPECT_EQ(plain.depths[i], cached.depths[i]) << "shadow map of kept frame " << i;
         EXPECT_EQ(testsupport::differingBytes(plain.pictures[i], cached.pictures[i]), 0u) << "kept frame " << i;
     }
-    EXPECT_EQ(testsupport::glErrors(), "");
 }

@@ -125,5 +125,4 @@ TEST_F(Fuzzed, DamagedPngIsReportedAsHudImageAndAsModelTexture)
         ASSERT_EQ(node->meshes.size(), 1u) << out;
         EXPECT_TRUE(node->meshes[0]->textures.empty());
     }
-    EXPECT_EQ(testsupport::glErrors(), "");
 }

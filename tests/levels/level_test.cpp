@@ -63,8 +63,22 @@ const frosk::levels::Layout meadow{
 
 } // namespace
 
+// Sound goes to a wave file, so that what a level plays can be heard; GL
+// errors are checked after every test, by GlTest.
 class Levels : public GameWorld {
 protected:
+    void SetUp() override
+    {
+        testsupport::useWaveFileSound(wav);
+        GameWorld::SetUp();
+    }
+    void TearDown() override
+    {
+        if (frosk::config != nullptr)
+            GameWorld::TearDown();
+        std::filesystem::remove(wav);
+        std::filesystem::remove(wav + ".alsoft.conf");
+    }
     template <typename L, typename... Layout>
     L& replaceLevel(const Layout&... layout)
     {
@@ -78,6 +92,9 @@ protected:
         delete frosk::level;
         frosk::level = nullptr;
     }
+
+    const std::string wav =
+        (std::filesystem::temp_directory_path() / ("crumbrise-mix-" + std::to_string(getpid()) + ".wav")).string();
 
     static void expectBodiesInStep(const Level& level)
     {
@@ -231,7 +248,6 @@ TEST_F(Levels, AnyLayoutBuildsMovesIsHitAndGoesWithoutATrace)
     glReadBuffer(GL_BACK);
     testsupport::writePng(testsupport::screenshotPath("layout_meadow"), 800, 600,
                           testsupport::readPixels(0, 0, 800, 600));
-    EXPECT_EQ(testsupport::glErrors(), "");
 
     // A hit destroys the earlier of the pair in the list; strangers and
     // nulls destroy nothing. The body is the caller's to remove.
@@ -249,26 +265,8 @@ TEST_F(Levels, AnyLayoutBuildsMovesIsHitAndGoesWithoutATrace)
     frosk::physics->removeBody(ground);
 }
 
-class LevelSound : public Levels {
-protected:
-    void SetUp() override
-    {
-        testsupport::useWaveFileSound(wav);
-        Levels::SetUp();
-    }
-    void TearDown() override
-    {
-        if (frosk::config != nullptr)
-            Levels::TearDown();
-        std::filesystem::remove(wav);
-        std::filesystem::remove(wav + ".alsoft.conf");
-    }
-    const std::string wav =
-        (std::filesystem::temp_directory_path() / ("crumbrise-mix-" + std::to_string(getpid()) + ".wav")).string();
-};
-
 // Level 1's music loops until its level goes; level 2's jingle plays once.
-TEST_F(LevelSound, MusicStopsWithItsLevelAndTheJingleEndsByItself)
+TEST_F(Levels, MusicStopsWithItsLevelAndTheJingleEndsByItself)
 {
     const auto value = [](ALuint source, ALenum what) {
         ALint value = -1;
@@ -291,7 +289,7 @@ TEST_F(LevelSound, MusicStopsWithItsLevelAndTheJingleEndsByItself)
 
     // Closing the device completes the recording: loud, and silent after the
     // jingle, in windows of 0.1 s.
-    Levels::TearDown();
+    GameWorld::TearDown();
     SF_INFO info{};
     SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr);
@@ -364,7 +362,6 @@ TEST_P(LevelViews, FromTheStartAndTwoOtherPlaces)
         const unsigned char* sky = &picture[(599 * 800 + 400) * 4];
         EXPECT_GT(sky[2], sky[0]) << "blue sky overhead";
     }
-    EXPECT_EQ(testsupport::glErrors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, LevelViews, testing::Values(1, 2));
