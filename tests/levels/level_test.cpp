@@ -19,12 +19,11 @@
 #include "sound/sound.h"
 
 #include <AL/al.h>
+#include <glm/ext/matrix_relational.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <sndfile.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 using frosk::levels::Level;
@@ -34,13 +33,9 @@ using frosk::scene::Target;
 
 namespace {
 
-float maxDifference(const glm::mat4& a, const glm::mat4& b)
+bool near(const glm::mat4& a, const glm::mat4& b, float tolerance)
 {
-    float most = 0.0f;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            most = std::max(most, std::abs(a[c][r] - b[c][r]));
-    return most;
+    return glm::all(glm::equal(a, b, tolerance));
 }
 
 int glObjectCount()
@@ -103,7 +98,7 @@ protected:
             ASSERT_NE(target->body, nullptr);
             EXPECT_EQ(frosk::physics->targetOf(target->body), target);
             EXPECT_EQ(frosk::physics->groupOf(target->body), 20u);
-            EXPECT_LT(maxDifference(frosk::physics->pose(target->body), target->modelMatrix), 1e-4f);
+            EXPECT_TRUE(near(frosk::physics->pose(target->body), target->modelMatrix, 1e-4f));
         }
     }
 };
@@ -114,10 +109,10 @@ TEST_F(Levels, TargetsStandWhereTheTablesSayAndMoveTheirDistanceAndBackWithTheir
     const std::vector<Target*>& targets = frosk::level->targets;
     ASSERT_EQ(targets.size(), 10u);
     expectBodiesInStep(*frosk::level);
-    EXPECT_LT(maxDifference(targets[0]->modelMatrix, frosk::levels::placementMatrix({-9, -0.05f, -36}, -60)), 1e-6f);
+    EXPECT_TRUE(near(targets[0]->modelMatrix, frosk::levels::placementMatrix({-9, -0.05f, -36}, -60), 1e-6f));
     const glm::mat4 fifth =
         glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(18, -1, 0)), glm::radians(-180.0f), glm::vec3(0, 1, 0));
-    EXPECT_LT(maxDifference(targets[4]->modelMatrix, fifth), 1e-5f);
+    EXPECT_TRUE(near(targets[4]->modelMatrix, fifth, 1e-5f));
 
     // Row 5: speed 3 over 8 units along its own x, turned by -180 degrees, so
     // it first moves towards -x in the world.
@@ -128,7 +123,7 @@ TEST_F(Levels, TargetsStandWhereTheTablesSayAndMoveTheirDistanceAndBackWithTheir
     int frames = 0;
     for (; target->travelled < 8.0f && frames < 100; ++frames) {
         target->update(frames == 0 ? 0.1 : 0.05);
-        EXPECT_LT(maxDifference(frosk::physics->pose(target->body), target->modelMatrix), 1e-4f) << frames;
+        EXPECT_TRUE(near(frosk::physics->pose(target->body), target->modelMatrix, 1e-4f)) << frames;
     }
     EXPECT_EQ(frames, 53) << "0.3, then 0.15 a frame until 8 is reached";
     const glm::vec3 far(target->modelMatrix[3]);
@@ -205,26 +200,19 @@ TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
     EXPECT_NE(child.modelMatrix, before);
 }
 
-TEST_F(Levels, AnyLayoutBuildsMovesIsHitAndGoesWithoutATrace)
+TEST_F(Levels, ALayoutOfItsOwnBuildsMovesIsHitAndGoesWithoutATrace)
 {
     // Images become textures once for the run, and the frame keeps GL objects
-    // of its own: every layout stands and is drawn once before counting.
+    // of its own: the layout stands and is drawn once before counting. (The
+    // game's own layouts are counted at each level change by the autoplay
+    // runs' leak checks.)
     frosk::physicsengine::Body* ground = addGround(-2.0f);
     frosk::physics->setPlayerPosition(glm::dvec3(0.0, 0.0, 0.0));
-    replaceLevel<Level2>();
     replaceLevel<Level>(meadow);
     frame(1.0 / 60.0, true);
     dropLevel();
     const std::size_t bodies = frosk::physics->bodyCount();
     const int objects = glObjectCount();
-    for (int number : {1, 2}) {
-        frosk::level = number == 1 ? static_cast<Level*>(new Level1(frosk::levelResources()))
-                                   : new Level2(frosk::levelResources());
-        EXPECT_GT(frosk::physics->bodyCount(), bodies + 10);
-        dropLevel();
-        EXPECT_EQ(frosk::physics->bodyCount(), bodies) << "level " << number;
-    }
-    EXPECT_EQ(glObjectCount(), objects);
 
     Level& level = replaceLevel<Level>(meadow);
     ASSERT_EQ(level.targets.size(), 2u);
@@ -273,19 +261,18 @@ TEST_F(Levels, MusicStopsWithItsLevelAndTheJingleEndsByItself)
         alGetSourcei(source, what, &value);
         return value;
     };
-    const auto wait = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); };
     const ALuint music = frosk::level->sound->sources[0];
     EXPECT_EQ(value(music, AL_LOOPING), AL_TRUE);
     EXPECT_EQ(value(music, AL_SOURCE_STATE), AL_PLAYING);
-    wait(0.8);
+    usleep(800000);
     dropLevel();
     EXPECT_FALSE(alIsSource(music)) << "the music's source goes with the level";
     const ALuint jingle = replaceLevel<Level2>().sound->sources[4];
     EXPECT_EQ(value(jingle, AL_LOOPING), AL_FALSE);
     for (int i = 0; i < 100 && value(jingle, AL_SOURCE_STATE) == AL_PLAYING; ++i)
-        wait(0.1);
+        usleep(100000);
     EXPECT_EQ(value(jingle, AL_SOURCE_STATE), AL_STOPPED) << "the jingle ends by itself";
-    wait(0.5);
+    usleep(500000);
 
     // Closing the device completes the recording: loud, and silent after the
     // jingle, in windows of 0.1 s.
