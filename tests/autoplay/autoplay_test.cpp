@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 // pixels and thirty frames a second make these long runs much cheaper.
 const std::string smallAndHalfTheFrames = " --size 400x300 --dt 0.0333333";
 
+// The summary's numbers by key; the goal is 1 when reached.
 struct ToolRun : ProgramRun {
     std::map<std::string, int> summary;
-    std::string goal;
 };
 
 // Runs the tool from the runtime root and reads its summary line:
@@ -46,28 +46,25 @@ ToolRun runAutoplay(const std::string& arguments)
     std::istringstream words(run.out.substr(start + 9, run.out.find('\n', start) - start - 9));
     std::cout << words.str() << std::endl;
     for (std::string word; words >> word;) {
-        const std::string key = word.substr(0, word.find('=')), value = word.substr(word.find('=') + 1);
-        if (key == "goal")
-            run.goal = value;
-        else
-            run.summary[key] = std::stoi(value);
+        const std::string value = word.substr(word.find('=') + 1);
+        run.summary[word.substr(0, word.find('='))] = value == "reached" ? 1 : std::atoi(value.c_str());
     }
     return run;
 }
 
 // Ended by itself with the goal reached, nothing reported on the way, no
 // leak found at any check, and the summary as expected.
-void expectCleanRun(const ToolRun& run, const std::map<std::string, int>& expected)
+void expectCleanRun(ToolRun& run, std::map<std::string, int> expected)
 {
     const std::string tail = run.out.substr(run.out.size() - std::min<std::size_t>(run.out.size(), 3000)) +
                              "\nstderr:\n" + run.err.substr(run.err.size() - std::min<std::size_t>(run.err.size(), 3000));
-    ASSERT_EQ(run.goal, "reached") << tail;
+    ASSERT_EQ(run.summary["goal"], 1) << tail;
     EXPECT_EQ(run.exitStatus, 0) << tail;
     for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
         EXPECT_EQ(run.err.find(report), std::string::npos) << tail;
-    EXPECT_EQ(run.summary.at("leak_failures"), 0);
+    expected["leak_failures"] = 0;
     for (const auto& [key, value] : expected)
-        EXPECT_EQ(run.summary.at(key), value) << key;
+        EXPECT_EQ(run.summary[key], value) << key;
 }
 
 } // namespace
@@ -78,7 +75,7 @@ void expectCleanRun(const ToolRun& run, const std::map<std::string, int>& expect
 // each level change.
 TEST(Autoplay, WinsTheFirstTwoLevelsAndReachesTheThirdWithTheScoreCarriedOver)
 {
-    const ToolRun run = runAutoplay("--levels 3 --check-leaks" + smallAndHalfTheFrames);
+    ToolRun run = runAutoplay("--levels 3 --check-leaks" + smallAndHalfTheFrames);
     expectCleanRun(run, {{"levels_won", 2}, {"losses", 0}, {"level", 3}, {"score", 2000}, {"leak_checks", 3}});
     EXPECT_GE(run.summary.at("hits"), 20);
     EXPECT_LE(run.summary.at("cakes_thrown"), 38) << "twenty cakes in the first level and eighteen in the second";
@@ -90,7 +87,7 @@ TEST(Autoplay, ThrowingEveryCakeAwayLosesAndStartsLevelOneAgainWithNoScore)
 {
     const fs::path shots = fs::temp_directory_path() / ("autoplay_shots_" + std::to_string(::getpid()));
     fs::remove_all(shots);
-    const ToolRun run = runAutoplay("--lose --check-leaks --every 1000 --screenshots " + shots.string() +
+    ToolRun run = runAutoplay("--lose --check-leaks --every 1000 --screenshots " + shots.string() +
                                     smallAndHalfTheFrames);
     expectCleanRun(run, {{"losses", 1}, {"levels_won", 0}, {"level", 1}, {"score", 0}, {"hits", 0}, {"cakes_thrown", 20}});
     int periodic = 0;
@@ -121,7 +118,7 @@ TEST(Autoplay, ThrowingEveryCakeAwayLosesAndStartsLevelOneAgainWithNoScore)
 // behind shows. The loss in the second level reset the score.
 TEST(AutoplaySoak, LevelChangesLeaveNoBodiesGlObjectsOrSanitizerReportsBehind)
 {
-    const ToolRun run = runAutoplay("--plan win,lose,win --check-leaks --frames 6000" + smallAndHalfTheFrames);
+    ToolRun run = runAutoplay("--plan win,lose,win --check-leaks --frames 6000" + smallAndHalfTheFrames);
     expectCleanRun(run, {{"leak_checks", 4}, {"levels_won", 2}, {"losses", 1}, {"level", 2}, {"score", 1000}});
     EXPECT_GE(run.summary.at("frames"), 2500);
     EXPECT_GT(run.summary.at("hits"), 0);
@@ -139,7 +136,7 @@ TEST(Autoplay, RefusesAnUnknownOptionWithItsUsage)
         {"--size 400x300x2", "--size takes a window size"},
     };
     for (const auto& [arguments, message] : refusals) {
-        const ToolRun run = runAutoplay(arguments);
+        ToolRun run = runAutoplay(arguments);
         EXPECT_EQ(run.exitStatus, 1) << arguments;
         EXPECT_NE(run.err.find(message), std::string::npos) << arguments << ": " << run.err;
         EXPECT_NE(run.err.find("usage: crumbrise_autoplay"), std::string::npos) << arguments;

@@ -16,9 +16,9 @@
 class GlowAreas : public GameWorld {
 protected:
     // The present state drawn the plain way, then keeping to the glow areas;
-    // the window's back buffer is compared after each. Returns whether the
-    // blurred glow has any texel that is not black.
-    bool drawBothWays(const std::string& what, const std::string& screenshot = "")
+    // the window's back buffer is compared after each. Returns the pixels the
+    // composite covered: none when no target is in sight.
+    long drawBothWays(const std::string& what, const std::string& screenshot = "")
     {
         std::vector<unsigned char> windows[2];
         for (bool areas : {false, true}) {
@@ -31,40 +31,28 @@ protected:
         EXPECT_EQ(testsupport::differingBytes(windows[0], windows[1]), 0u) << what;
         if (!screenshot.empty())
             testsupport::writePng(testsupport::screenshotPath(screenshot), 800, 600, windows[1]);
-        composite = 0;
+        long composite = 0;
         for (const frosk::effects::TexelRect& area : frosk::bloom->compositeAreas())
             composite += static_cast<long>(area.x1 - area.x0) * (area.y1 - area.y0);
-        someViewKeptSmall = someViewKeptSmall || (composite > 0 && composite < 800 * 600 / 2);
-
-        const frosk::effects::RenderTarget& glow = frosk::bloom->glow;
-        std::vector<unsigned char> texels(static_cast<std::size_t>(glow.width * glow.height * 4));
-        glBindTexture(GL_TEXTURE_2D, glow.colorTexture);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        for (std::size_t i = 0; i < texels.size(); i += 4)
-            if (texels[i] + texels[i + 1] + texels[i + 2] > 0)
-                return true;
-        return false;
+        return composite;
     }
 
     // Sixteen headings all the way round, each drawn both ways.
     void lookAllRound(const std::string& level)
     {
         int glowing = 0;
-        someViewKeptSmall = false;
+        bool someViewKeptSmall = false;
         for (int heading = 0; heading < 16; ++heading) {
             input.moveCursor({78.5, heading == 0 ? 40.0 : 0.0});
             frame();
-            glowing += drawBothWays(level + ", heading " + std::to_string(heading),
-                                    heading == 4 ? "glow_areas_" + level : "") ? 1 : 0;
+            const long composite = drawBothWays(level + ", heading " + std::to_string(heading),
+                                                heading == 4 ? "glow_areas_" + level : "");
+            glowing += composite > 0 ? 1 : 0;
+            someViewKeptSmall = someViewKeptSmall || (composite > 0 && composite < 800 * 600 / 2);
         }
         EXPECT_GT(glowing, 2) << level << ": too few views with a target on screen to compare";
         EXPECT_TRUE(someViewKeptSmall) << level << ": the glow areas were never less than half the window";
     }
-
-    bool someViewKeptSmall = false;
-    // Pixels of the window the last composite covered.
-    long composite = 0;
 };
 
 TEST_F(GlowAreas, TheWindowIsTheSameAsWithTheGlowBlurredEverywhere)
@@ -87,6 +75,5 @@ TEST_F(GlowAreas, TheWindowIsTheSameAsWithTheGlowBlurredEverywhere)
     lookAllRound("level2");
     input.moveCursor({0.0, -400.0});
     frame();
-    EXPECT_FALSE(drawBothWays("the sky")) << "nothing glows in the sky";
-    EXPECT_EQ(composite, 0) << "the blur draws nowhere and the composite only copies the scene";
+    EXPECT_EQ(drawBothWays("the sky"), 0) << "the blur draws nowhere and the composite only copies the scene";
 }

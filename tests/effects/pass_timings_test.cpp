@@ -7,14 +7,7 @@
 #include "common/globals.h"
 #include "controls/controller.h"
 
-class PassTimings : public GameWorld {
-protected:
-    void TearDown() override
-    {
-        frosk::enablePassTimings(false);
-        GameWorld::TearDown();
-    }
-};
+using PassTimings = GameWorld;
 
 TEST_F(PassTimings, EachPassOfADrawnFrameIsTimedInOrderWhileOn)
 {
@@ -58,4 +51,5 @@ TEST_F(PassTimings, EachPassOfADrawnFrameIsTimedInOrderWhileOn)
     EXPECT_TRUE(frosk::lastPassTimings().empty());
     frames(4);
     EXPECT_TRUE(frosk::lastPassTimings().empty());
+    frosk::enablePassTimings(false);
 }
