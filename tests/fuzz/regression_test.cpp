@@ -3,10 +3,7 @@
 // sounds stay silent, damaged images load as no texture, each with its line.
 #include "app/config.h"
 #include "app/hud_image.h"
-#include "datastructures/mesh.h"
-#include "datastructures/tree_node.h"
-#include "modelLoader/collada_scene.h"
-#include "modelLoader/model_loader.h"
+#include "modelLoader/image_texture.h"
 #include "shader/shader.h"
 #include "sound/sound.h"
 #include "support/gl_context.h"
@@ -96,33 +93,18 @@ TEST_F(Fuzzed, SoundWithBrokenHeadersIsRefusedWithItsLineAndStaysSilent)
     alutExit();
 }
 
+// The HUD reads images bottom row first, the model loader top row first
+// (what the loader then does without the texture is the loader tests' own).
 TEST_F(Fuzzed, DamagedPngIsReportedAsHudImageAndAsModelTexture)
 {
     fs::current_path(previous);
     frosk::Shader hud("Shader/2d.vert", "Shader/2d.frag");
-    frosk::Shader toon("Shader/toon_texture_shader.vert", "Shader/toon_texture_shader.frag");
     for (const auto& input : fs::directory_iterator(kept / "image")) {
         const std::string path = input.path().string();
         EXPECT_EQ(printed([&] { EXPECT_EQ(frosk::HudImage(path, 32, 32, glm::vec2(0.0f), &hud).texture, 0u); }),
                   "Could not load Image: " + path);
-
-        // The loader reads textures from "Textures/": the model names the
-        // input by a path that leads from there to it.
-        testscene::Scene scene;
-        scene.meshes.push_back(testscene::quad(glm::vec3(1.0f, 0.5f, 0.25f)));
-        scene.materials[0].textures = {fs::relative(input.path(), fs::current_path() / "Textures").string()};
-        scene.root.meshes = {0};
-        ASSERT_TRUE(testscene::write(scene, (folder / "textured.dae").string()));
-        frosk::modelLoader::ModelLoader loader(nullptr, nullptr);
-        std::unique_ptr<frosk::datastructures::TreeNode> tree;
-        const std::string out =
-            printed([&] { tree = loader.loadModel(toon.programHandle, (folder / "textured.dae").string()); });
-        EXPECT_NE(out.find("Could not load Image: Textures/"), std::string::npos) << out;
-        // The COLLADA round trip may hang the mesh below an extra node.
-        const frosk::datastructures::TreeNode* node = tree.get();
-        while (node->meshes.empty() && node->children.size() == 1)
-            node = node->children[0].get();
-        ASSERT_EQ(node->meshes.size(), 1u) << out;
-        EXPECT_TRUE(node->meshes[0]->textures.empty());
+        using frosk::modelLoader::FirstRow;
+        EXPECT_EQ(printed([&] { EXPECT_EQ(frosk::modelLoader::loadImageTexture(path, FirstRow::top), 0u); }),
+                  "Could not load Image: " + path);
     }
 }
