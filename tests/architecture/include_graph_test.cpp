@@ -58,18 +58,15 @@ TEST(IncludeGraph, EveryFolderIncludesExactlyWhatItsTargetLinksAndNoFoldersInclu
     const std::regex library(R"(crumbrise_(\w+))");
     Graph graph;
     for (const std::string& folder : folders) {
-        // The subsystems named in target_link_libraries(crumbrise_<folder> ...).
+        // The subsystems the folder's CMakeLists.txt names, comments aside:
+        // its own library and those it links.
         std::stringstream cmake;
         cmake << std::ifstream(sourceRoot / folder / "CMakeLists.txt").rdbuf();
-        const std::string text = cmake.str();
-        const std::regex call("target_link_libraries\\(\\s*crumbrise_" + folder + "\\s([^)]*)\\)");
+        const std::string text = std::regex_replace(cmake.str(), std::regex("#[^\n]*"), "");
         std::set<std::string> linked;
-        for (std::sregex_iterator c(text.begin(), text.end(), call), end; c != end; ++c) {
-            const std::string arguments = (*c)[1];
-            for (std::sregex_iterator l(arguments.begin(), arguments.end(), library); l != end; ++l)
-                if (folders.count((*l)[1]))
-                    linked.insert((*l)[1]);
-        }
+        for (std::sregex_iterator l(text.begin(), text.end(), library), end; l != end; ++l)
+            if (folders.count((*l)[1]) && (*l)[1] != folder)
+                linked.insert((*l)[1]);
 
         graph[folder];
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceRoot / folder)) {
