@@ -1,7 +1,5 @@
-// The subsystem boundaries: every folder of src/ includes headers of exactly
-// the subsystems its CMake target links, and no folders include each other,
-// directly or round a circle. A new include that crosses a boundary fails
-// here, naming the file and the line.
+// Subsystem boundaries: each src/ folder includes exactly the folders its CMake
+// target links, and no folders include each other, directly or round a circle.
 #include <gtest/gtest.h>
 
 #include <algorithm>

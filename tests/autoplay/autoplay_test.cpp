@@ -1,6 +1,5 @@
-// The autoplay tool run as a process on the real game under the suite's X
-// server: a win through three levels, a loss with its picture on file, a soak
-// over level changes in the sanitizer build, and its refusal of bad options.
+// The autoplay tool on the real game: a win through three levels, a loss with its
+// picture on file, a leak-checked soak in the sanitizer build, bad options refused.
 #include "run_program.h"
 
 #include <gtest/gtest.h>

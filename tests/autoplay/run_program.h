@@ -1,4 +1,5 @@
 #pragma once
+// Runs a program as a shell command and keeps its exit status and both output streams.
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,7 +1,5 @@
-// The glow blurred and added only where something glows, against the plain
-// way over the whole window: the same state drawn both ways gives the same
-// window, byte for byte, with targets in the middle of the view, cut by its
-// edges, close enough to reach behind the eye, or out of sight.
+// The glow blurred and composited only where something glows gives the same window,
+// byte for byte, as over the whole window: targets in view, cut, behind the eye, none.
 #include "support/game_world.h"
 #include "support/offscreen.h"
 

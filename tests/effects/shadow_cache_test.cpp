@@ -1,7 +1,5 @@
-// The shadow map with its cache of still casters against the map drawn the
-// plain way: one game played both ways, while targets and snowmen move, cakes
-// fly, a standing target is hit and the level changes, gives the same depth
-// texels and lit pictures, frame by frame.
+// The shadow map built on its cache of still casters equals the plain one, texel and
+// picture, frame by frame, while things move, cakes fly, a target is hit, levels change.
 #include "support/game_world.h"
 #include "support/offscreen.h"
 

@@ -1,6 +1,5 @@
-// The inputs the fuzz targets found faults with (inputs/<target>/), read again
-// through the same loading functions: odd settings keep usable sizes, broken
-// sounds stay silent, damaged images load as no texture, each with its line.
+// The inputs the fuzz targets found faults with (inputs/<target>/), read again: odd
+// settings keep usable sizes, broken sounds stay silent, damaged images give no texture.
 #include "app/config.h"
 #include "app/hud_image.h"
 #include "modelLoader/image_texture.h"

@@ -1,7 +1,5 @@
-// Levels built from their tables in the running game: targets and snowmen
-// where the rows put them, moving and swaying with their bodies in step, the
-// music as recorded, the pictures from three places, and any layout gone
-// without a trace.
+// Levels built from their tables: targets and snowmen placed, moving and swaying with
+// their bodies, the music heard, the pictures whole, a layout gone without a trace.
 #include "support/game_world.h"
 #include "support/offscreen.h"
 #include "support/sound_device.h"

@@ -1,7 +1,5 @@
-// The game as the Debian package installs it, started from a directory of the
-// player's: the player's settings or else the installed default, a drawn
-// landscape, the end on Escape, and nothing written. The package check of
-// tools/crumbrise.sh runs this after installing the package; ctest does not.
+// The installed package started from elsewhere: the player's settings or the default,
+// a drawn landscape, the end on Escape, nothing written (run by tools/crumbrise.sh).
 #include "support/offscreen.h"
 #include "support/process.h"
 
