@@ -1,53 +1,35 @@
-// The autoplay tool run as a process on the real game, headless under the
-// suite's X server: what it reports at the end is what the game's own state
-// said when the run stopped.
+// The autoplay tool on the real game: a win through three levels, a loss with its
+// picture on file, a leak-checked soak in the sanitizer build, bad options refused.
+#include "run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <IL/il.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The play is the same at any window size, and a quarter of the pixels makes
-// the frames of these long runs much cheaper on a software rasteriser.
-const std::string smallWindow = "--size 400x300";
-// Thirty frames a second of game time instead of the tool's default sixty:
-// the same throws, hits, losses and level changes in half the frames (a
-// player on a software renderer sees fewer still).
-const std::string halfTheFrames = "--dt 0.0333333";
+// The play is the same at any window size and game step: a quarter of the
+// pixels and thirty frames a second make these long runs much cheaper.
+const std::string smallAndHalfTheFrames = " --size 400x300 --dt 0.0333333";
 
-struct ToolRun {
-    int exitStatus = -1;
-    std::string out;
-    std::string err;
-    std::map<std::string, std::string> summary;
-
-    int number(const std::string& key) const
-    {
-        const auto found = summary.find(key);
-        return found == summary.end() ? -1 : std::stoi(found->second);
-    }
+// The summary's numbers by key; the goal is 1 when reached.
+struct ToolRun : ProgramRun {
+    std::map<std::string, int> summary;
 };
 
-// Runs the tool from the runtime root (the working directory of the suite)
-// and reads its summary line: "summary: key=value key=value ...".
+// Runs the tool from the runtime root and reads its summary line:
+// "summary: key=value key=value ...".
 ToolRun runAutoplay(const std::string& arguments)
 {
-    const fs::path errFile = fs::temp_directory_path() / ("autoplay_err_" + std::to_string(::getpid()));
-    std::string command = "./crumbrise_autoplay " + arguments + " 2>" + errFile.string() + " </dev/null";
+    std::string command = "./crumbrise_autoplay " + arguments;
 #ifdef CRUMBRISE_SANITIZED
     // Mesa's driver stays loaded until exit, so that the leak check at exit
     // can tell its allocations (suppressed) from the game's.
@@ -56,157 +38,107 @@ ToolRun runAutoplay(const std::string& arguments)
             + command;
 #endif
     ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    static_cast<ProgramRun&>(run) = runProgram(command);
+    const std::size_t start = run.out.rfind("summary: ");
+    if (start == std::string::npos)
         return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
-        run.out += buffer.data();
-    const int status = pclose(pipe);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    fs::remove(errFile);
-
-    std::istringstream lines(run.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("summary: ", 0) != 0)
-            continue;
-        std::cout << line << std::endl;
-        std::istringstream words(line.substr(9));
-        std::string word;
-        while (words >> word) {
-            const auto equals = word.find('=');
-            if (equals != std::string::npos)
-                run.summary[word.substr(0, equals)] = word.substr(equals + 1);
-        }
+    std::istringstream words(run.out.substr(start + 9, run.out.find('\n', start) - start - 9));
+    std::cout << words.str() << std::endl;
+    for (std::string word; words >> word;) {
+        const std::string value = word.substr(word.find('=') + 1);
+        run.summary[word.substr(0, word.find('='))] = value == "reached" ? 1 : std::atoi(value.c_str());
     }
     return run;
 }
 
-std::string tail(const std::string& text)
+// Ended by itself with the goal reached, nothing reported on the way, no
+// leak found at any check, and the summary as expected.
+void expectCleanRun(ToolRun& run, std::map<std::string, int> expected)
 {
-    return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
-}
-
-// What the sanitizers print when they find something.
-bool sanitizerReport(const std::string& err)
-{
-    return err.find("ERROR: AddressSanitizer") != std::string::npos
-        || err.find("ERROR: LeakSanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos;
-}
-
-// Ended by itself with the goal reached, and nothing reported on the way.
-void expectCleanRun(const ToolRun& run)
-{
-    ASSERT_FALSE(run.summary.empty()) << "no summary line; stdout:\n" << tail(run.out) << "\nstderr:\n" << tail(run.err);
-    EXPECT_EQ(run.exitStatus, 0) << tail(run.out) << "\nstderr:\n" << tail(run.err);
-    EXPECT_EQ(run.summary.at("goal"), "reached");
-    EXPECT_FALSE(sanitizerReport(run.err)) << tail(run.err);
+    const std::string tail = run.out.substr(run.out.size() - std::min<std::size_t>(run.out.size(), 3000)) +
+                             "\nstderr:\n" + run.err.substr(run.err.size() - std::min<std::size_t>(run.err.size(), 3000));
+    ASSERT_EQ(run.summary["goal"], 1) << tail;
+    EXPECT_EQ(run.exitStatus, 0) << tail;
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(run.err.find(report), std::string::npos) << tail;
+    expected["leak_failures"] = 0;
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(run.summary[key], value) << key;
 }
 
 } // namespace
 
 #ifndef CRUMBRISE_SANITIZED
 
+// Ten hits of 100 in each level won; leak checks at the start and after
+// each level change.
 TEST(Autoplay, WinsTheFirstTwoLevelsAndReachesTheThirdWithTheScoreCarriedOver)
 {
-    ToolRun run = runAutoplay("--levels 3 --check-leaks " + smallWindow + " " + halfTheFrames);
-    expectCleanRun(run);
-    EXPECT_EQ(run.number("levels_won"), 2);
-    EXPECT_EQ(run.number("losses"), 0);
-    EXPECT_EQ(run.number("level"), 3);
-    EXPECT_EQ(run.number("score"), 2000) << "ten hits of 100 in each of the two levels won";
-    EXPECT_GE(run.number("hits"), 20);
-    // Twenty cakes in the first level and eighteen in the second.
-    EXPECT_LE(run.number("cakes_thrown"), 38);
-    EXPECT_EQ(run.number("leak_failures"), 0);
-    EXPECT_EQ(run.number("leak_checks"), 3) << "the start and each of the two level changes";
+    ToolRun run = runAutoplay("--levels 3 --check-leaks" + smallAndHalfTheFrames);
+    expectCleanRun(run, {{"levels_won", 2}, {"losses", 0}, {"level", 3}, {"score", 2000}, {"leak_checks", 3}});
+    EXPECT_GE(run.summary.at("hits"), 20);
+    EXPECT_LE(run.summary.at("cakes_thrown"), 38) << "twenty cakes in the first level and eighteen in the second";
 }
 
+// The loss comes when the last of the twenty cakes has landed; the frame that
+// says "GAME OVER !" is on file, of the window's size, showing the level.
 TEST(Autoplay, ThrowingEveryCakeAwayLosesAndStartsLevelOneAgainWithNoScore)
 {
     const fs::path shots = fs::temp_directory_path() / ("autoplay_shots_" + std::to_string(::getpid()));
     fs::remove_all(shots);
-    ToolRun run = runAutoplay("--lose --check-leaks " + smallWindow + " " + halfTheFrames + " --screenshots " +
-                              shots.string() + " --every 1000");
-    expectCleanRun(run);
-    EXPECT_EQ(run.number("losses"), 1);
-    EXPECT_EQ(run.number("levels_won"), 0);
-    EXPECT_EQ(run.number("level"), 1);
-    EXPECT_EQ(run.number("score"), 0);
-    EXPECT_EQ(run.number("hits"), 0);
-    EXPECT_EQ(run.number("cakes_thrown"), 20) << "the loss comes when the last of the twenty cakes has landed";
-    EXPECT_EQ(run.number("leak_failures"), 0);
-
-    // The frame that says "GAME OVER !" is on file, window-sized and not blank.
-    fs::path loss;
+    ToolRun run = runAutoplay("--lose --check-leaks --every 1000 --screenshots " + shots.string() +
+                                    smallAndHalfTheFrames);
+    expectCleanRun(run, {{"losses", 1}, {"levels_won", 0}, {"level", 1}, {"score", 0}, {"hits", 0}, {"cakes_thrown", 20}});
     int periodic = 0;
+    fs::path loss;
     for (const auto& entry : fs::directory_iterator(shots)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("loss_", 0) == 0)
-            loss = entry.path();
-        else if (name.rfind("frame_", 0) == 0)
-            ++periodic;
+        periodic += entry.path().filename().string().rfind("frame_", 0) == 0 ? 1 : 0;
+        loss = entry.path().filename().string().rfind("loss_", 0) == 0 ? entry.path() : loss;
     }
-    EXPECT_EQ(periodic, run.number("frames") / 1000);
-    ASSERT_FALSE(loss.empty()) << "no picture of the loss frame in " << shots;
+    EXPECT_EQ(periodic, run.summary.at("frames") / 1000);
     ilInit();
-    const ILuint image = ilGenImage();
-    ilBindImage(image);
-    ASSERT_EQ(ilLoadImage(loss.c_str()), IL_TRUE);
+    ilBindImage(ilGenImage());
+    ASSERT_EQ(ilLoadImage(loss.c_str()), IL_TRUE) << "no picture of the loss frame in " << shots;
     // The window's size is the one asked for, not config.conf's.
-    EXPECT_EQ(ilGetInteger(IL_IMAGE_WIDTH), 400);
-    EXPECT_EQ(ilGetInteger(IL_IMAGE_HEIGHT), 300);
+    ASSERT_EQ(ilGetInteger(IL_IMAGE_WIDTH) * 1000 + ilGetInteger(IL_IMAGE_HEIGHT), 400300);
     ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
     const ILubyte* pixels = ilGetData();
-    const int count = ilGetInteger(IL_IMAGE_WIDTH) * ilGetInteger(IL_IMAGE_HEIGHT);
-    std::map<int, int> colours;
-    for (int i = 0; i < count; ++i)
-        ++colours[(pixels[3 * i] << 16) | (pixels[3 * i + 1] << 8) | pixels[3 * i + 2]];
+    std::set<int> colours;
+    for (int i = 0; i < 400 * 300; ++i)
+        colours.insert((pixels[3 * i] << 16) | (pixels[3 * i + 1] << 8) | pixels[3 * i + 2]);
     EXPECT_GT(colours.size(), 500u) << "the picture should show the landscape and the HUD";
-    ilDeleteImage(image);
     fs::remove_all(shots);
 }
 
-#endif
+#else
 
-// Several level changes, won and lost, with the leak checks after each, in
-// the sanitizer build: any report of a bad access, undefined behaviour or a
-// leak at exit fails the run. (The normal build's win and lose runs above
-// make the same checks over fewer level changes.)
-#ifdef CRUMBRISE_SANITIZED
+// Won, lost and won again, with the leak checks after each level change; each
+// layout is torn down between two checks of the other, so what either leaves
+// behind shows. The loss in the second level reset the score.
 TEST(AutoplaySoak, LevelChangesLeaveNoBodiesGlObjectsOrSanitizerReportsBehind)
 {
-    ToolRun run = runAutoplay("--plan win,lose,win --check-leaks --frames 6000 " + smallWindow + " " + halfTheFrames);
-    expectCleanRun(run);
-    EXPECT_GE(run.number("frames"), 2500);
-    // Each layout is torn down between two checks of the other, so what
-    // either leaves behind shows.
-    EXPECT_EQ(run.number("leak_checks"), 4) << "the start and each of the three level changes";
-    EXPECT_EQ(run.number("leak_failures"), 0);
-    EXPECT_EQ(run.number("levels_won"), 2);
-    EXPECT_EQ(run.number("losses"), 1);
-    EXPECT_GT(run.number("hits"), 0);
-    EXPECT_GT(run.number("rests"), 0);
-    // The loss in the second level reset the score; the win after it counts.
-    EXPECT_EQ(run.number("level"), 2);
-    EXPECT_EQ(run.number("score"), 1000);
+    ToolRun run = runAutoplay("--plan win,lose,win --check-leaks --frames 6000" + smallAndHalfTheFrames);
+    expectCleanRun(run, {{"leak_checks", 4}, {"levels_won", 2}, {"losses", 1}, {"level", 2}, {"score", 1000}});
+    EXPECT_GE(run.summary.at("frames"), 2500);
+    EXPECT_GT(run.summary.at("hits"), 0);
+    EXPECT_GT(run.summary.at("rests"), 0);
 }
+
 #endif
 
 TEST(Autoplay, RefusesAnUnknownOptionWithItsUsage)
 {
-    ToolRun run = runAutoplay("--levels 1");
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("--levels takes a level number"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("usage: crumbrise_autoplay"), std::string::npos);
-    EXPECT_TRUE(run.summary.empty());
-
-    for (const char* size : {"--size 10x10", "--size 400", "--size 400x300x2"}) {
-        ToolRun bad = runAutoplay(size);
-        EXPECT_EQ(bad.exitStatus, 1) << size;
-        EXPECT_NE(bad.err.find("--size takes a window size"), std::string::npos) << size << ": " << bad.err;
+    const std::pair<const char*, const char*> refusals[] = {
+        {"--levels 1", "--levels takes a level number"},
+        {"--size 10x10", "--size takes a window size"},
+        {"--size 400", "--size takes a window size"},
+        {"--size 400x300x2", "--size takes a window size"},
+    };
+    for (const auto& [arguments, message] : refusals) {
+        ToolRun run = runAutoplay(arguments);
+        EXPECT_EQ(run.exitStatus, 1) << arguments;
+        EXPECT_NE(run.err.find(message), std::string::npos) << arguments << ": " << run.err;
+        EXPECT_NE(run.err.find("usage: crumbrise_autoplay"), std::string::npos) << arguments;
+        EXPECT_TRUE(run.summary.empty()) << arguments;
     }
 }

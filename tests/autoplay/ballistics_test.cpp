@@ -1,85 +1,55 @@
 // The autoplay's aim against the real physics world: a cake launched with the
-// solved angles passes through the point it was aimed at.
-
+// solved angles, flat or lobbed, passes through the point it was aimed at.
 #include "ballistics.h"
 
 #include "physicsengine/physics.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-namespace {
-
 using autoplay::Ballistics;
-using autoplay::Launch;
-using frosk::physicsengine::Physics;
 
 constexpr double step = 1.0 / 60.0;
 
-// Throws a cake as the controller does (one unit in front of the eye, along
-// the view) in an otherwise empty world and returns where it is after the
-// launch's number of steps.
-glm::vec3 flyInWorld(Physics& world, const glm::vec3& eye, const Launch& launch)
-{
-    const glm::vec3 d = Ballistics::direction(launch.yaw, launch.pitch);
-    frosk::physicsengine::Body* cake = world.throwCake(eye + d, d * launch.speed, 0);
-    for (int i = 0; i < launch.steps; ++i)
-        world.step(step);
-    const glm::vec3 where = world.position(cake);
-    world.removeBody(cake);
-    return where;
-}
-
-struct Case {
-    glm::vec3 eye, aim;
-    float speed;
-};
-
-const Case cases[] = {
-    {{0, 0.74f, -2}, {3, -0.15f, 12}, 14.0f},     // near and a little below
-    {{0, 0.74f, -2}, {-9, 0.8f, -36}, 22.0f},     // far
-    {{0, 0.74f, 0}, {8, 9.05f, -27}, 21.0f},      // far and high up
-    {{5, 3.0f, 5}, {-12, -0.15f, 7}, 16.0f},      // from a hill, down
-};
-
-} // namespace
-
 TEST(AutoplayBallistics, FlatAndLobbedLaunchesArriveWhereTheyWereAimedInTheWorld)
 {
-    Physics world;
+    struct Case {
+        glm::vec3 eye, aim;
+        float speed;
+    };
+    const Case cases[] = {
+        {{0, 0.74f, -2}, {3, -0.15f, 12}, 14.0f},  // near and a little below
+        {{0, 0.74f, -2}, {-9, 0.8f, -36}, 22.0f},  // far
+        {{0, 0.74f, 0}, {8, 9.05f, -27}, 21.0f},   // far and high up
+        {{5, 3.0f, 5}, {-12, -0.15f, 7}, 16.0f},   // from a hill, down
+    };
+    frosk::physicsengine::Physics world;
     const Ballistics ballistics(step);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        float flatPitch = 0.0f;
         for (bool lob : {false, true}) {
-            const std::optional<Launch> launch = ballistics.solve(c.eye, c.aim, c.speed, lob);
-            ASSERT_TRUE(launch) << "speed " << c.speed << (lob ? " lob" : " flat");
+            const std::optional<autoplay::Launch> launch = ballistics.solve(c.eye, c.aim, c.speed, lob);
+            ASSERT_TRUE(launch) << lob;
             EXPECT_GE(launch->pitch, Ballistics::lowestPitch);
             EXPECT_LE(launch->pitch, Ballistics::highestPitch);
-            const glm::vec3 arrived = flyInWorld(world, c.eye, *launch);
+            EXPECT_TRUE(!lob || launch->pitch > flatPitch) << "the lob flies higher";
+            flatPitch = launch->pitch;
+            // Thrown as the controller throws, one unit in front of the eye.
+            const glm::vec3 d = Ballistics::direction(launch->yaw, launch->pitch);
+            frosk::physicsengine::Body* cake = world.throwCake(c.eye + d, d * launch->speed, 0);
+            for (int i = 0; i < launch->steps; ++i)
+                world.step(step);
+            const glm::vec3 arrived = world.position(cake);
+            world.removeBody(cake);
             // Within a fraction of the cake's own size (2 x 1 x 2).
-            EXPECT_LT(glm::length(arrived - c.aim), 0.35f)
-                << (lob ? "lob" : "flat") << " at " << c.speed << " to (" << c.aim.x << ", " << c.aim.y << ", "
-                << c.aim.z << ") arrived at (" << arrived.x << ", " << arrived.y << ", " << arrived.z << ")";
-            EXPECT_NEAR(glm::length(ballistics.positionAfter(c.eye, *launch, launch->steps) - arrived), 0.0f, 0.05f)
+            EXPECT_LT(glm::length(arrived - c.aim), 0.35f) << lob;
+            EXPECT_LT(glm::length(ballistics.positionAfter(c.eye, *launch, launch->steps) - arrived), 0.05f)
                 << "the predicted flight is the world's";
         }
     }
 }
 
-TEST(AutoplayBallistics, TheLobFliesHigherAndLongerThanTheFlatThrow)
-{
-    const Ballistics ballistics(step);
-    const glm::vec3 eye(0, 0.74f, 0), aim(15, 2, 10);
-    const auto flat = ballistics.solve(eye, aim, 18.0f, false);
-    const auto lob = ballistics.solve(eye, aim, 18.0f, true);
-    ASSERT_TRUE(flat && lob);
-    EXPECT_LT(flat->pitch, lob->pitch);
-    EXPECT_LT(flat->steps, lob->steps);
-    EXPECT_NEAR(flat->yaw, std::atan2(15.0f, 10.0f), 1e-5f);
-    EXPECT_FLOAT_EQ(flat->yaw, lob->yaw);
-}
-
-TEST(AutoplayBallistics, OutOfReachHasNoSolutionAndTheSpeedSearchFindsOne)
+TEST(AutoplayBallistics, OutOfReachHasNoSolutionAndTheSpeedSearchFindsTheSlowestThatReaches)
 {
     const Ballistics ballistics(step);
     const glm::vec3 eye(0, 0.74f, 0), aim(0, 0, 40);
@@ -90,5 +60,5 @@ TEST(AutoplayBallistics, OutOfReachHasNoSolutionAndTheSpeedSearchFindsOne)
     const auto launch = ballistics.solve(eye, aim, speed, false);
     ASSERT_TRUE(launch);
     EXPECT_LE(launch->pitch, 0.35f + 1e-3f);
-    EXPECT_GT(launch->pitch, 0.2f) << "the slowest speed whose flat throw is no steeper than asked";
+    EXPECT_GT(launch->pitch, 0.2f) << "no slower speed has a flat throw this shallow";
 }

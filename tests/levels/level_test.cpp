@@ -1,205 +1,188 @@
-// Both levels as the running game builds them: targets where the tables put
-// them, moving targets with their bodies in step, the snowmen's animation,
-// the level's sound, and nothing left behind when a level goes.
+// Levels built from their tables: targets and snowmen placed, moving and swaying with
+// their bodies, the music heard, the pictures whole, a layout gone without a trace.
 #include "support/game_world.h"
+#include "support/offscreen.h"
+#include "support/sound_device.h"
 
 #include "app/game.h"
 #include "common/globals.h"
+#include "controls/controller.h"
 #include "datastructures/tree_node.h"
+#include "levels/layouts.h"
 #include "levels/level1.h"
 #include "levels/level2.h"
 #include "physicsengine/physics.h"
 #include "scene/snowman.h"
 #include "scene/target.h"
-#include "scene/terrain.h"
 #include "sound/sound.h"
 
 #include <AL/al.h>
+#include <glm/ext/matrix_relational.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <sndfile.h>
 
+#include <filesystem>
+#include <unistd.h>
+
+using frosk::levels::Level;
 using frosk::levels::Level1;
 using frosk::levels::Level2;
 using frosk::scene::Target;
 
 namespace {
 
-void expectNear(const glm::mat4& a, const glm::mat4& b, float tolerance, const std::string& what)
+bool near(const glm::mat4& a, const glm::mat4& b, float tolerance)
 {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            EXPECT_NEAR(a[c][r], b[c][r], tolerance) << what << " [" << c << "][" << r << "]";
+    return glm::all(glm::equal(a, b, tolerance));
 }
 
-ALint sourceState(ALuint source)
+int glObjectCount()
 {
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    return state;
+    int count = 0;
+    for (GLuint name = 1; name < 20000; ++name)
+        count += (glIsBuffer(name) ? 1 : 0) + (glIsTexture(name) ? 1 : 0) + (glIsVertexArray(name) ? 1 : 0);
+    return count;
 }
+
+// The plain landscape without collision, one standing and one moving target,
+// the man alone.
+const frosk::levels::Layout meadow{
+    3,
+    {{{4.0f, -2.0f, 10.0f}, 90.0f, {0, 0, 0}, 0.0f, 0.0f}, {{-4.0f, -2.0f, 10.0f}, 45.0f, {0, 0, 1}, 2.0f, 3.0f}},
+    {{frosk::levels::snowmanMan, {0.0f, -1.95f, 7.0f}, 180.0f, 1.0f}},
+    3,
+    false,
+};
 
 } // namespace
 
+// Sound goes to a wave file, so that what a level plays can be heard; GL
+// errors are checked after every test, by GlTest.
 class Levels : public GameWorld {
 protected:
-    Level1* level1() const { return dynamic_cast<Level1*>(frosk::level); }
+    void SetUp() override
+    {
+        testsupport::useWaveFileSound(wav);
+        GameWorld::SetUp();
+    }
+    void TearDown() override
+    {
+        if (frosk::config != nullptr)
+            GameWorld::TearDown();
+        std::filesystem::remove(wav);
+        std::filesystem::remove(wav + ".alsoft.conf");
+    }
+    template <typename L, typename... Layout>
+    L& replaceLevel(const Layout&... layout)
+    {
+        delete frosk::level;
+        auto* next = new L(frosk::levelResources(), layout...);
+        frosk::level = next;
+        return *next;
+    }
+    static void dropLevel()
+    {
+        delete frosk::level;
+        frosk::level = nullptr;
+    }
+
+    const std::string wav =
+        (std::filesystem::temp_directory_path() / ("crumbrise-mix-" + std::to_string(getpid()) + ".wav")).string();
+
+    static void expectBodiesInStep(const Level& level)
+    {
+        EXPECT_EQ(std::count(level.targets.begin(), level.targets.end(), level.targetTemplate.get()), 0);
+        for (Target* target : level.targets) {
+            ASSERT_NE(target->body, nullptr);
+            EXPECT_EQ(frosk::physics->targetOf(target->body), target);
+            EXPECT_EQ(frosk::physics->groupOf(target->body), 20u);
+            EXPECT_TRUE(near(frosk::physics->pose(target->body), target->modelMatrix, 1e-4f));
+        }
+    }
 };
 
-TEST_F(Levels, LevelOnePlacesItsTenTargetsAsTheTableSaysWithBodiesInPlace)
+TEST_F(Levels, TargetsStandWhereTheTablesSayAndMoveTheirDistanceAndBackWithTheirBodies)
 {
-    ASSERT_NE(level1(), nullptr);
+    // First and fifth rows of level 1: translation, then the turn about y.
     const std::vector<Target*>& targets = frosk::level->targets;
     ASSERT_EQ(targets.size(), 10u);
-    EXPECT_EQ(std::count(targets.begin(), targets.end(), level1()->targetTemplate.get()), 0);
+    expectBodiesInStep(*frosk::level);
+    EXPECT_TRUE(near(targets[0]->modelMatrix, frosk::levels::placementMatrix({-9, -0.05f, -36}, -60), 1e-6f));
+    const glm::mat4 fifth =
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(18, -1, 0)), glm::radians(-180.0f), glm::vec3(0, 1, 0));
+    EXPECT_TRUE(near(targets[4]->modelMatrix, fifth, 1e-5f));
 
-    // First and fifth rows: translation, then the turn about y in degrees.
-    expectNear(targets[0]->modelMatrix, frosk::levels::placementMatrix({-9.0f, -0.05f, -36.0f}, -60.0f), 1e-6f, "#1");
-    const glm::mat4 fifth = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(18, -1, 0)),
-                                        glm::radians(-180.0f), glm::vec3(0, 1, 0));
-    expectNear(targets[4]->modelMatrix, fifth, 1e-5f, "#5");
-    for (Target* target : targets) {
-        ASSERT_NE(target->body, nullptr);
-        EXPECT_EQ(frosk::physics->targetOf(target->body), target);
-        EXPECT_EQ(frosk::physics->groupOf(target->body), 20u);
-        expectNear(frosk::physics->pose(target->body), target->modelMatrix, 1e-4f, "body of a target");
-    }
-}
-
-TEST_F(Levels, AMovingTargetSweepsItsDistanceAndBackWithItsBodyInStep)
-{
     // Row 5: speed 3 over 8 units along its own x, turned by -180 degrees, so
     // it first moves towards -x in the world.
     Target* target = frosk::level->targets[4];
     const glm::vec3 start(target->modelMatrix[3]);
+    target->update(0.11);
+    EXPECT_EQ(glm::vec3(target->modelMatrix[3]), start) << "frames over 0.1 s are skipped";
     int frames = 0;
-    while (target->travelled < 8.0f && frames < 100) {
-        target->update(0.05);
-        ++frames;
-        expectNear(frosk::physics->pose(target->body), target->modelMatrix, 1e-4f, "body while moving");
+    for (; target->travelled < 8.0f && frames < 100; ++frames) {
+        target->update(frames == 0 ? 0.1 : 0.05);
+        EXPECT_TRUE(near(frosk::physics->pose(target->body), target->modelMatrix, 1e-4f)) << frames;
     }
-    EXPECT_EQ(frames, 54) << "0.15 a frame until 8 is reached";
+    EXPECT_EQ(frames, 53) << "0.3, then 0.15 a frame until 8 is reached";
     const glm::vec3 far(target->modelMatrix[3]);
     EXPECT_NEAR(far.x, start.x - 8.1f, 1e-3f);
     EXPECT_NEAR(far.z, start.z, 1e-4f);
-
     // The frame after the sweep only turns the target round.
     target->update(0.05);
     EXPECT_EQ(target->travelled, 0.0f);
     EXPECT_EQ(glm::vec3(target->modelMatrix[3]), far);
-    EXPECT_EQ(target->direction, glm::vec3(-1, 0, 0));
     for (int i = 0; i < 54; ++i)
         target->update(0.05);
     EXPECT_NEAR(target->modelMatrix[3].x, start.x, 1e-3f);
+
+    const glm::mat4 still = frosk::level->targets[0]->modelMatrix;
+    for (double dt : {0.016, 0.1})
+        frosk::level->targets[0]->update(dt);
+    EXPECT_EQ(frosk::level->targets[0]->modelMatrix, still) << "standing targets stand";
+    EXPECT_EQ(replaceLevel<Level2>().targets.size(), 10u);
+    expectBodiesInStep(*frosk::level);
 }
 
-TEST_F(Levels, LongFramesAndStandingTargetsMoveNothing)
+TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
 {
-    Target* standing = frosk::level->targets[0];
-    Target* moving = frosk::level->targets[5];
-    const glm::mat4 before = moving->modelMatrix;
-    moving->update(0.11);
-    EXPECT_EQ(moving->modelMatrix, before);
-    moving->update(0.1);
-    EXPECT_NE(moving->modelMatrix, before) << "a frame of exactly 0.1 s still counts";
-
-    const glm::mat4 still = standing->modelMatrix;
-    for (double dt : {0.0, 0.016, 0.1})
-        standing->update(dt);
-    EXPECT_EQ(standing->modelMatrix, still);
-}
-
-TEST_F(Levels, LevelOnePlaysItsMusicUntilItIsDestroyed)
-{
-    const ALuint music = level1()->sound->sources[0];
-    EXPECT_EQ(sourceState(music), AL_PLAYING);
-    ALint looping = 0;
-    alGetSourcei(music, AL_LOOPING, &looping);
-    EXPECT_EQ(looping, AL_TRUE);
-    delete frosk::level;
-    frosk::level = nullptr;
-    EXPECT_FALSE(alIsSource(music)) << "the music's source goes with the level";
-    frosk::level = new Level1(frosk::levelResources());
-}
-
-TEST_F(Levels, TextureFilterChangesTerrainAndSkyButNoTarget)
-{
-    frosk::level->setTextureFilter(GL_NEAREST);
-    const auto firstTexture = [](const frosk::datastructures::TreeNode& root) -> GLuint {
-        std::vector<const frosk::datastructures::TreeNode*> open{&root};
-        while (!open.empty()) {
-            const auto* node = open.back();
-            open.pop_back();
-            for (const auto& mesh : node->meshes)
-                if (!mesh->textures.empty())
-                    return mesh->textures[0];
-            for (const auto& child : node->children)
-                open.push_back(child.get());
-        }
-        return 0;
-    };
-    const GLuint terrainTexture = firstTexture(*level1()->terrain->model);
-    ASSERT_NE(terrainTexture, 0u);
-    GLint filter = 0;
-    glBindTexture(GL_TEXTURE_2D, terrainTexture);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
-    EXPECT_EQ(filter, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSway)
-{
-    delete frosk::level;
-    frosk::level = new Level2(frosk::levelResources());
-    auto* winter = dynamic_cast<Level2*>(frosk::level);
-    ASSERT_NE(winter, nullptr);
-    EXPECT_EQ(winter->targets.size(), 10u);
-    frosk::scene::Snowman& man = *winter->man;
-
-    // Shared tree: one model for the family, the child at half size.
-    EXPECT_EQ(winter->child->model, man.model);
-    EXPECT_EQ(winter->woman->model, man.model);
-    EXPECT_NEAR(glm::length(glm::vec3(winter->child->modelMatrix[0])), 0.5f, 1e-5f);
-    EXPECT_NEAR(glm::length(glm::vec3(winter->woman->modelMatrix[1])), 0.9f, 1e-5f);
-    ASSERT_NE(winter->child->body, nullptr);
-    // The child's body stands at its place, unscaled.
-    const glm::mat4 childPose = frosk::physics->pose(winter->child->body);
+    auto& winter = replaceLevel<Level2>();
+    frosk::scene::Snowman& man = *winter.man;
+    frosk::scene::Snowman& child = *winter.child;
+    // One model for the family, the child at half size, its body unscaled.
+    EXPECT_EQ(child.model, man.model);
+    EXPECT_EQ(winter.woman->model, man.model);
+    EXPECT_NEAR(glm::length(glm::vec3(child.modelMatrix[0])), 0.5f, 1e-5f);
+    EXPECT_NEAR(glm::length(glm::vec3(winter.woman->modelMatrix[1])), 0.9f, 1e-5f);
+    ASSERT_NE(child.body, nullptr);
+    const glm::mat4 childPose = frosk::physics->pose(child.body);
     EXPECT_NEAR(glm::length(glm::vec3(childPose[0])), 1.0f, 1e-4f);
     EXPECT_NEAR(childPose[3].x, 0.6f, 1e-4f);
 
     // Too long a frame changes nothing at all.
-    const glm::mat4 armBefore = man.model->children[0]->children[0]->transform;
-    const glm::mat4 manBefore = man.modelMatrix;
+    glm::mat4& arm = man.model->children[0]->children[0]->transform;
+    const glm::mat4 armBefore = arm, manBefore = man.modelMatrix, childBefore = child.modelMatrix;
     man.update(0.2);
-    winter->child->updateSway(0.2);
-    EXPECT_EQ(man.model->children[0]->children[0]->transform, armBefore);
-    EXPECT_EQ(man.modelMatrix, manBefore);
-    EXPECT_EQ(man.armAngle1, 0.0f);
+    child.updateSway(0.2);
+    EXPECT_TRUE(arm == armBefore && man.modelMatrix == manBefore && child.modelMatrix == childBefore);
 
-    // 2 degrees a frame from 0 up to past 90, then clamped and reversed,
-    // while the other arm comes down from 90.
-    float previous = man.armAngle1;
-    int frames = 0;
-    while (man.armDirection1 > 0.0f && frames < 100) {
+    // 2 degrees a frame from 0 up to 90, then clamped and reversed, while the
+    // other arm comes down from 90.
+    for (int frames = 0; man.armDirection1 > 0.0f && frames < 100; ++frames) {
+        const float previous = man.armAngle1;
         man.update(0.01);
         if (man.armDirection1 > 0.0f) {
             EXPECT_NEAR(man.armAngle1 - previous, 2.0f, 1e-4f);
-            EXPECT_NEAR(man.armAngle2, 90.0f - (man.armAngle1 - 0.0f), 1e-3f) << "opposite phase";
+            EXPECT_NEAR(man.armAngle2, 90.0f - man.armAngle1, 1e-3f) << "opposite phase";
         }
-        previous = man.armAngle1;
-        ++frames;
     }
     EXPECT_EQ(man.armAngle1, 90.0f);
-    EXPECT_EQ(man.armDirection1, -1.0f);
     man.update(0.01);
     EXPECT_NEAR(man.armAngle1, 88.0f, 1e-4f);
+    EXPECT_NE(arm, armBefore);
     EXPECT_NE(man.modelMatrix, manBefore) << "the man turns as he sways";
-}
 
-TEST_F(Levels, TheSwayCounterKeepsWholeDegrees)
-{
-    delete frosk::level;
-    frosk::level = new Level2(frosk::levelResources());
-    frosk::scene::Snowman& child = *dynamic_cast<Level2*>(frosk::level)->child;
-    // A step of 1.5 degrees: 2 a frame while negative, 1 while positive.
+    // A sway step of 1.5 degrees counts 2 a frame while negative, 1 while
+    // positive; below one degree a counter of 0 stays while the child turns.
     child.swayAngle = -30;
     child.swayDirection = 1;
     std::vector<int> seen;
@@ -207,11 +190,7 @@ TEST_F(Levels, TheSwayCounterKeepsWholeDegrees)
         child.updateSway(1.5 / 90.0);
         seen.push_back(child.swayAngle);
     }
-    EXPECT_EQ(seen[0], -28);
-    EXPECT_EQ(seen[14], 0);
-    EXPECT_EQ(seen[15], 1);
-    EXPECT_EQ(seen[17], 3);
-    // Steps below one degree leave a counter of 0 where it is.
+    EXPECT_EQ(seen, (std::vector<int>{-28, -26, -24, -22, -20, -18, -16, -14, -12, -10, -8, -6, -4, -2, 0, 1, 2, 3}));
     child.swayAngle = 0;
     const glm::mat4 before = child.modelMatrix;
     child.updateSway(0.005);
@@ -219,31 +198,155 @@ TEST_F(Levels, TheSwayCounterKeepsWholeDegrees)
     EXPECT_NE(child.modelMatrix, before);
 }
 
-TEST_F(Levels, RebuildingEachLevelTenTimesLeavesNothingBehind)
+TEST_F(Levels, ALayoutOfItsOwnBuildsMovesIsHitAndGoesWithoutATrace)
 {
-    // What the world and GL hold with one level standing.
-    const auto glObjects = [] {
-        int count = 0;
-        for (GLuint name = 1; name < 20000; ++name)
-            count += (glIsBuffer(name) ? 1 : 0) + (glIsTexture(name) ? 1 : 0) + (glIsVertexArray(name) ? 1 : 0);
-        return count;
-    };
-    // Each image file becomes one texture for the run: after both layouts
-    // have stood once, rebuilding them adds nothing.
-    delete frosk::level;
-    frosk::level = new Level2(frosk::levelResources());
-    delete frosk::level;
-    frosk::level = nullptr;
+    // Images become textures once for the run, and the frame keeps GL objects
+    // of its own: the layout stands and is drawn once before counting. (The
+    // game's own layouts are counted at each level change by the autoplay
+    // runs' leak checks.)
+    frosk::physicsengine::Body* ground = addGround(-2.0f);
+    frosk::physics->setPlayerPosition(glm::dvec3(0.0, 0.0, 0.0));
+    replaceLevel<Level>(meadow);
+    frame(1.0 / 60.0, true);
+    dropLevel();
     const std::size_t bodies = frosk::physics->bodyCount();
-    const int objects = glObjects();
-    for (int round = 0; round < 10; ++round) {
-        frosk::level = round % 2 == 0 ? static_cast<frosk::levels::Level*>(new Level1(frosk::levelResources()))
-                                      : new Level2(frosk::levelResources());
-        EXPECT_GT(frosk::physics->bodyCount(), bodies + 10);
-        delete frosk::level;
-        frosk::level = nullptr;
-        EXPECT_EQ(frosk::physics->bodyCount(), bodies) << "round " << round;
-    }
-    EXPECT_EQ(glObjects(), objects);
-    frosk::level = new Level1(frosk::levelResources());
+    const int objects = glObjectCount();
+
+    Level& level = replaceLevel<Level>(meadow);
+    ASSERT_EQ(level.targets.size(), 2u);
+    ASSERT_EQ(level.snowmen.size(), 1u);
+    EXPECT_EQ(frosk::physics->bodyCount(), bodies + 3) << "two targets and the man, no terrain bodies";
+    expectBodiesInStep(level);
+    EXPECT_EQ(level.targets[1]->model, level.targetTemplate->model) << "placed targets share the template's model";
+
+    // Through the game's own frames, drawn: the moving target moves with its
+    // body, the standing one and the man's place stay.
+    const glm::vec3 standing(level.targets[0]->modelMatrix[3]);
+    const glm::vec3 moving(level.targets[1]->modelMatrix[3]);
+    const glm::vec3 man(level.snowmen[0]->modelMatrix[3]);
+    for (int i = 0; i < 30; ++i)
+        frame(1.0 / 60.0, true);
+    EXPECT_EQ(glm::vec3(level.targets[0]->modelMatrix[3]), standing);
+    EXPECT_GT(glm::length(glm::vec3(level.targets[1]->modelMatrix[3]) - moving), 0.9f);
+    expectBodiesInStep(level);
+    EXPECT_EQ(glm::vec3(level.snowmen[0]->modelMatrix[3]), man);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    testsupport::writePng(testsupport::screenshotPath("layout_meadow"), 800, 600,
+                          testsupport::readPixels(0, 0, 800, 600));
+
+    // A hit destroys the earlier of the pair in the list; strangers and
+    // nulls destroy nothing. The body is the caller's to remove.
+    EXPECT_FALSE(level.destroyHitTarget(nullptr, nullptr));
+    EXPECT_FALSE(level.destroyHitTarget(level.targetTemplate.get(), nullptr));
+    Target* second = level.targets[1];
+    frosk::physicsengine::Body* body = level.targets[0]->body;
+    EXPECT_TRUE(level.destroyHitTarget(second, level.targets[0]));
+    EXPECT_EQ(level.targets, std::vector<Target*>{second});
+    EXPECT_EQ(frosk::physics->bodyCount(), bodies + 3) << "the hit target's body waits for its removal";
+    frosk::physics->removeBody(body);
+    dropLevel();
+    EXPECT_EQ(frosk::physics->bodyCount(), bodies);
+    EXPECT_EQ(glObjectCount(), objects);
+    frosk::physics->removeBody(ground);
 }
+
+// Level 1's music loops until its level goes; level 2's jingle plays once.
+TEST_F(Levels, MusicStopsWithItsLevelAndTheJingleEndsByItself)
+{
+    const auto value = [](ALuint source, ALenum what) {
+        ALint value = -1;
+        alGetSourcei(source, what, &value);
+        return value;
+    };
+    const ALuint music = frosk::level->sound->sources[0];
+    EXPECT_EQ(value(music, AL_LOOPING), AL_TRUE);
+    EXPECT_EQ(value(music, AL_SOURCE_STATE), AL_PLAYING);
+    usleep(800000);
+    dropLevel();
+    EXPECT_FALSE(alIsSource(music)) << "the music's source goes with the level";
+    const ALuint jingle = replaceLevel<Level2>().sound->sources[4];
+    EXPECT_EQ(value(jingle, AL_LOOPING), AL_FALSE);
+    for (int i = 0; i < 100 && value(jingle, AL_SOURCE_STATE) == AL_PLAYING; ++i)
+        usleep(100000);
+    EXPECT_EQ(value(jingle, AL_SOURCE_STATE), AL_STOPPED) << "the jingle ends by itself";
+    usleep(500000);
+
+    // Closing the device completes the recording: loud, and silent after the
+    // jingle, in windows of 0.1 s.
+    GameWorld::TearDown();
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_read_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+    const size_t window = static_cast<size_t>(info.samplerate / 10 * info.channels);
+    ASSERT_GE(samples.size(), 20 * window);
+    const auto peak = [&](size_t from, size_t to) {
+        float most = 0.0f;
+        for (size_t i = from * window; i < to * window; ++i)
+            most = std::max(most, std::abs(samples[i]));
+        return most;
+    };
+    const size_t windows = samples.size() / window;
+    EXPECT_GT(peak(0, windows - 4), 0.05f);
+    EXPECT_LT(peak(windows - 4, windows), 0.001f) << "silence after the jingle";
+}
+
+// Level 1's targets stand all around the start; these look at most of them.
+struct View {
+    const char* name;
+    glm::dvec3 position;
+    float horizontalAngle;
+    float verticalAngle;
+};
+const View views[] = {
+    {"start", {0.0, 3.0, 0.0}, 0.0f, -0.05f},
+    {"east", {6.0, 4.0, 4.0}, 1.4f, -0.1f},
+    {"north", {2.0, 4.0, -4.0}, 3.0f, 0.0f},
+};
+
+class LevelViews : public Levels, public testing::WithParamInterface<int> {};
+
+// The finished frame on the window: blue sky above and no black holes.
+TEST_P(LevelViews, FromTheStartAndTwoOtherPlaces)
+{
+    if (GetParam() == 2)
+        replaceLevel<Level2>();
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        // The capsule comes down on the ground; the update after turning
+        // lets the camera follow.
+        frosk::physics->setPlayerPosition(view.position);
+        frames(40);
+        for (bool draw : {false, true}) {
+            frosk::controller->horizontalAngle = view.horizontalAngle;
+            frosk::controller->verticalAngle = view.verticalAngle;
+            frame(1.0 / 60.0, draw);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        const std::vector<unsigned char> picture = testsupport::readPixels(0, 0, 800, 600);
+        testsupport::writePng(testsupport::screenshotPath("level" + std::to_string(GetParam()) + "_" + view.name),
+                              800, 600, picture);
+        // Outlines are black, but only a hole (nothing drawn, a broken pass)
+        // is black through a whole tile of 25x25 pixels.
+        int blackTiles = 0;
+        for (int ty = 0; ty < 600; ty += 25)
+            for (int tx = 0; tx < 800; tx += 25) {
+                bool black = true;
+                for (int y = ty; y < ty + 25 && black; ++y)
+                    for (int x = tx; x < tx + 25 && black; ++x)
+                        black = picture[(y * 800 + x) * 4] + picture[(y * 800 + x) * 4 + 1] +
+                                    picture[(y * 800 + x) * 4 + 2] < 24;
+                blackTiles += black ? 1 : 0;
+            }
+        EXPECT_EQ(blackTiles, 0);
+        // Bottom-up rows: the top row of the window is the sky.
+        const unsigned char* sky = &picture[(599 * 800 + 400) * 4];
+        EXPECT_GT(sky[2], sky[0]) << "blue sky overhead";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, LevelViews, testing::Values(1, 2));

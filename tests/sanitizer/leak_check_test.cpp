@@ -1,34 +1,10 @@
+// The options the test run gives the sanitizers (tools/crumbrise.sh) against
+// what the sanitizer runtime meets at exit in every test of this build.
+#include "run_program.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <regex>
-#include <string>
-
-// The options the test run gives the sanitizers (tools/crumbrise.sh) against
-// what the sanitizer runtime does at exit in every test of this build.
-namespace {
-
-struct ProgramRun {
-    int exitStatus = -1;
-    std::string output;
-};
-
-ProgramRun runProgram(const std::string& command)
-{
-    ProgramRun result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, read);
-    const int status = pclose(pipe);
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 // The GL driver's compiler keeps thread-local data in a library loaded at run
 // time; where the C library's malloc puts a thread's block of it is chance.
@@ -38,13 +14,11 @@ ProgramRun runProgram(const std::string& command)
 // the test had passed.
 TEST(LeakCheck, SurvivesThreadLocalBlocksWhereverTheyLie)
 {
-    const ProgramRun result = runProgram(std::string(THREADS_WITH_MODULE_TLS) + " " + TLS_MODULE);
+    const ProgramRun run = runProgram(std::string(THREADS_WITH_MODULE_TLS) + " " + TLS_MODULE);
     std::smatch landed;
-    ASSERT_TRUE(std::regex_search(result.output, landed, std::regex("blocks at the unlucky offset: ([0-9]+)")))
-        << result.output;
+    ASSERT_TRUE(std::regex_search(run.out, landed, std::regex("blocks at the unlucky offset: ([0-9]+)")))
+        << run.out << run.err;
     EXPECT_GT(std::stoi(landed[1]), 0) << "no block where the crash was: the case is not tested";
-    EXPECT_EQ(result.output.find("LeakSanitizer has encountered a fatal error"), std::string::npos) << result.output;
-    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(run.err.find("LeakSanitizer has encountered a fatal error"), std::string::npos) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
 }
-
-}  // namespace

@@ -28,23 +28,20 @@ char* (*threadValueOfThisThread)() = nullptr;
 std::atomic<int> landed{0};
 std::atomic<int> ready{0};
 
+// Allocates until the next chunk would start at the unlucky offset, so that
+// the library's block, allocated next, takes it. Consecutive chunks pass every
+// offset a chunk can have within a page in pageSize / 16 steps; the vector
+// holds them all without growing, which would allocate in between.
 void holdABlockAtTheUnluckyOffset()
 {
-    // Allocates until the next chunk would start at the unlucky offset, so
-    // that the library's block, allocated next, takes it. Consecutive chunks
-    // pass every offset a chunk can have within a page in pageSize / 16 steps.
-    constexpr std::size_t enough = 2 * pageSize / 16;
     std::vector<void*> spare;
-    spare.reserve(enough);
-    for (std::size_t i = 0; i < enough; ++i) {
-        void* chunk = std::malloc(24);
-        spare.push_back(chunk);
-        if ((reinterpret_cast<std::uintptr_t>(chunk) + chunkStep) % pageSize == unluckyOffset)
+    spare.reserve(2 * pageSize / 16);
+    while (spare.size() < spare.capacity()) {
+        spare.push_back(std::malloc(24));
+        if ((reinterpret_cast<std::uintptr_t>(spare.back()) + chunkStep) % pageSize == unluckyOffset)
             break;
     }
-    const char* block = threadValueOfThisThread();
-    if (reinterpret_cast<std::uintptr_t>(block) % pageSize == unluckyOffset)
-        ++landed;
+    landed += reinterpret_cast<std::uintptr_t>(threadValueOfThisThread()) % pageSize == unluckyOffset ? 1 : 0;
     for (void* chunk : spare)
         std::free(chunk);
     ++ready;
@@ -57,18 +54,11 @@ void holdABlockAtTheUnluckyOffset()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: threads_with_module_tls <library>\n");
-        return 2;
-    }
-    void* library = dlopen(argv[1], RTLD_NOW);
-    if (library == nullptr) {
-        std::fprintf(stderr, "%s\n", dlerror());
-        return 2;
-    }
-    threadValueOfThisThread = reinterpret_cast<char* (*)()>(dlsym(library, "threadValueOfThisThread"));
+    void* library = argc == 2 ? dlopen(argv[1], RTLD_NOW) : nullptr;
+    if (library != nullptr)
+        threadValueOfThisThread = reinterpret_cast<char* (*)()>(dlsym(library, "threadValueOfThisThread"));
     if (threadValueOfThisThread == nullptr) {
-        std::fprintf(stderr, "%s\n", dlerror());
+        std::fprintf(stderr, "usage: threads_with_module_tls <library with threadValueOfThisThread>\n");
         return 2;
     }
     for (int i = 0; i < threadCount; ++i)
