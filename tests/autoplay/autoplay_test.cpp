@@ -1,6 +1,6 @@
 // The autoplay tool on the real game: a win through three levels, a loss with its
 // picture on file, a leak-checked soak in the sanitizer build, bad options refused.
-#include "run_program.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 

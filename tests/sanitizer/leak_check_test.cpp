@@ -1,6 +1,6 @@
 // The options the test run gives the sanitizers (tools/crumbrise.sh) against
 // what the sanitizer runtime meets at exit in every test of this build.
-#include "run_program.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
