@@ -162,21 +162,18 @@ TEST_F(ModelLoaderTest, TreeKeepsTheTransformsAndEveryCornersAttributes)
 // One image on two materials (one path with "./"), one with a texel just
 // under the toon draw's alpha cut (127 of 255), one just at it (128), and one
 // that does not exist: each image is one texture for the run, the missing one
-// is named once, and the red-over-green image comes out red at the top.
+// is named once. (Images the right way up and filtered: the key frames.)
 TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnce)
 {
     const auto writeImage = [](const std::string& file, unsigned char lowestAlpha) {
-        std::vector<unsigned char> image;
-        for (int i = 0; i < 64; ++i) // bottom row first: green under red
-            image.insert(image.end(), {static_cast<unsigned char>(i >= 32 ? 255 : 0),
-                                       static_cast<unsigned char>(i >= 32 ? 0 : 255), 0,
-                                       static_cast<unsigned char>(i == 9 ? lowestAlpha : 255)});
+        std::vector<unsigned char> image(64 * 4, 255);
+        image[9 * 4 + 3] = lowestAlpha;
         return testsupport::writePng("Textures/" + file, 8, 8, image);
     };
-    ASSERT_TRUE(writeImage("updown.png", 128));
+    ASSERT_TRUE(writeImage("shared.png", 128));
     ASSERT_TRUE(writeImage("holed.png", 127));
     testscene::Scene scene;
-    for (const char* file : {"updown.png", "./updown.png", "holed.png", "missing.png"})
+    for (const char* file : {"shared.png", "./shared.png", "holed.png", "missing.png"})
         scene.materials.push_back(testscene::Material{glm::vec3(1.0f), true, {file}});
     for (unsigned i = 0; i < 6; ++i) {
         scene.meshes.push_back(testscene::quad({1, 1, 0}));
@@ -192,9 +189,9 @@ TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnc
         const auto meshes = meshesOf(*root);
         ASSERT_EQ(meshes.size(), 6u);
         ASSERT_EQ(meshes[1].first->textures.size(), 1u);
-        const GLuint updown = meshes[1].first->textures[0];
-        EXPECT_TRUE(glIsTexture(updown));
-        EXPECT_EQ(meshes[2].first->textures, std::vector<GLuint>{updown});
+        const GLuint shared = meshes[1].first->textures[0];
+        EXPECT_TRUE(glIsTexture(shared));
+        EXPECT_EQ(meshes[2].first->textures, std::vector<GLuint>{shared});
         EXPECT_EQ(meshes[3].first->textures.size(), 1u);
         EXPECT_NE(meshes[3].first->textures, meshes[1].first->textures);
         for (unsigned m : {0u, 4u, 5u})
@@ -204,29 +201,9 @@ TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnc
         // The mesh whose image is missing keeps its colours.
         EXPECT_EQ(meshes[4].first->vertices[0].color, glm::vec3(1, 1, 0));
         if (load == 0)
-            first = {updown, meshes[3].first->textures[0]};
+            first = {shared, meshes[3].first->textures[0]};
         else
-            EXPECT_EQ(first, (std::vector<GLuint>{updown, meshes[3].first->textures[0]}));
-
-        GLint width = 0, minFilter = 0, magFilter = 0;
-        glBindTexture(GL_TEXTURE_2D, updown);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-        EXPECT_EQ(width, 8);
-        EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
-        EXPECT_EQ(magFilter, GL_LINEAR);
-
-        testsupport::OffscreenTarget target(100, 100);
-        target.bind();
-        target.clear({0, 0, 0, 1});
-        glUseProgram(program->programHandle);
-        // The unit quad over the whole target; the quad's colour is yellow.
-        meshes[1].first->draw(translation(-1, -1, 0) * glm::scale(glm::mat4(1.0f), glm::vec3(2, 2, 1)));
-        target.savePng("model_textured_quad");
-        EXPECT_EQ(target.pixel(50, 80), glm::u8vec4(255, 0, 0, 255));
-        EXPECT_EQ(target.pixel(50, 20), glm::u8vec4(0, 255, 0, 255));
-        target.unbind();
+            EXPECT_EQ(first, (std::vector<GLuint>{shared, meshes[3].first->textures[0]}));
     }
     EXPECT_EQ(testsupport::glErrors(), "");
 }
