@@ -115,6 +115,25 @@ const KeyFrame keyFrames[] = {
     {"physics_debug_view", [](Play& play) { return play.afterTaps({GLFW_KEY_F6}); }},
     {"no_blending", [](Play& play) { return play.afterTaps({GLFW_KEY_F9}); }},
     {"nearest_unmipmapped_textures", [](Play& play) { return play.afterTaps({GLFW_KEY_F4, GLFW_KEY_F5}); }},
+    {"winding_up",
+     [](Play& play) {
+         play.input.press(GLFW_MOUSE_BUTTON_LEFT);
+         return Picture{800, 600, play.frames(5)};
+     }},
+    {"cake_in_flight",
+     [](Play& play) {
+         play.input.moveCursor({0.0, -60.0});
+         play.input.press(GLFW_MOUSE_BUTTON_LEFT);
+         play.frames(30);
+         play.input.release(GLFW_MOUSE_BUTTON_LEFT);
+         return Picture{800, 600, play.frames(6)};
+     }},
+    {"game_over",
+     [](Play& play) {
+         frosk::gameState->score = 300;
+         *frosk::timeLeft = -1.0;
+         return Picture{800, 600, play.frames(1)};
+     }},
 };
 
 } // namespace

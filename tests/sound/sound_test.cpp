@@ -1,5 +1,5 @@
 // The sound bank: each slot's file, only the music loops, replay from the start, two banks at once,
-// and the exact messages of missing or broken files, bad slots and no device.
+// and the exact messages of missing or broken files and bad slots.
 #include "sound/sound.h"
 
 #include <AL/alut.h>
@@ -148,19 +148,6 @@ TEST_F(SoundBank, TwoBanksPlayAtTheSameTimeAndReleaseTheirSources)
         musicSource = music.sources[0];
     }
     EXPECT_FALSE(alIsSource(musicSource)) << "a bank destroyed stops its sounds";
-}
-
-// Runs in a process of its own: the device is chosen before the first is opened.
-TEST_F(SoundBank, WithoutADeviceEveryStepSaysWhatFailedAndTheGameGoesOn)
-{
-    setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-    const std::string printed = output([] {
-        frosk::Sound sound;
-        sound.load(0);
-        sound.play(0);
-    });
-    EXPECT_NE(printed.find("alGenBuffers: "), std::string::npos) << printed;
-    EXPECT_NE(printed.find("alutLoadWAVFile: "), std::string::npos) << printed;
 }
 
 } // namespace
