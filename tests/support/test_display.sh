@@ -10,39 +10,67 @@
 #   test_display.sh stop RUN_DIR    ends that server, removes RUN_DIR
 #   test_display.sh run RUN_DIR COMMAND...
 #                                   COMMAND on that display, in fresh folders
+#   test_display.sh run-alone RUN_DIR COMMAND...
+#                                   COMMAND in fresh folders on an Xvfb of its
+#                                   own, for tests that send keys to whatever
+#                                   window has the focus
 set -eu
 action=$1 run=$2
 shift 2
+
+# start_xvfb FILE: a private Xvfb at 1280x720 on a free display, its number in
+# FILE once it accepts clients, its process id in FILE.pid. Without -noreset it
+# would reset whenever its last client leaves and refuse the next client that
+# connects in that moment.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -noreset -nolisten tcp 3>"$1" >"$1.log" 2>&1 &
+  echo $! >"$1.pid"
+  tries=0
+  until grep -q '^[0-9]' "$1" 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$(cat "$1.pid")" 2>/dev/null; then
+      echo "the test display did not start:" >&2
+      cat "$1.log" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
 case "$action" in
+  run-alone)
+    case "$*" in
+      # Listing a program's tests needs no display.
+      *--gtest_list_tests*) exec "$0" run "$run" "$@" ;;
+    esac
+    mkdir -p "$run/homes"
+    own=$(mktemp "$run/homes/display-XXXXXX")
+    start_xvfb "$own"
+    trap 'kill "$(cat "$own.pid")" 2>/dev/null || true' EXIT
+    trap 'exit 143' TERM INT
+    status=0
+    CRUMBRISE_TEST_DISPLAY_FILE=$own "$0" run "$run" "$@" || status=$?
+    exit $status
+    ;;
   start)
     # A run that was cut short leaves its server behind.
-    [ -f "$run/xvfb.pid" ] && kill "$(cat "$run/xvfb.pid")" 2>/dev/null || true
-    rm -f "$run/display" "$run/xvfb.pid" "$run/xvfb.log"
+    [ -f "$run/display.pid" ] && kill "$(cat "$run/display.pid")" 2>/dev/null || true
+    rm -f "$run/display" "$run/display.pid" "$run/display.log"
     mkdir -p "$run/homes"
-    # Xvfb picks a free display and writes its number once it accepts clients.
-    # Without -noreset it would reset whenever its last client leaves and
-    # refuse the next test that connects in that moment.
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -noreset -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
-    echo $! >"$run/xvfb.pid"
-    tries=0
-    until grep -q '^[0-9]' "$run/display" 2>/dev/null; do
-      tries=$((tries + 1))
-      if [ $tries -gt 100 ] || ! kill -0 "$(cat "$run/xvfb.pid")" 2>/dev/null; then
-        echo "the test display did not start:" >&2
-        cat "$run/xvfb.log" >&2
-        exit 1
-      fi
-      sleep 0.1
-    done
+    start_xvfb "$run/display"
     echo "test display :$(cat "$run/display")"
     ;;
   stop)
-    [ -f "$run/xvfb.pid" ] && kill "$(cat "$run/xvfb.pid")" 2>/dev/null || true
+    # The run's server, and any a test's own left behind when it was killed.
+    for pid in "$run/display.pid" "$run"/homes/display-*.pid; do
+      [ -f "$pid" ] && kill "$(cat "$pid")" 2>/dev/null || true
+    done
     rm -rf "$run" 2>/dev/null || true
     ;;
   run)
-    if [ -s "$run/display" ]; then
-      DISPLAY=:$(cat "$run/display")
+    display_file=${CRUMBRISE_TEST_DISPLAY_FILE:-$run/display}
+    if [ -s "$display_file" ]; then
+      DISPLAY=:$(cat "$display_file")
       export DISPLAY
     else
       # Listing a program's tests needs no display; nothing else runs here
@@ -70,7 +98,7 @@ case "$action" in
     exec "$@"
     ;;
   *)
-    echo "usage: $0 start|stop|run RUN_DIR [COMMAND...]" >&2
+    echo "usage: $0 start|stop|run|run-alone RUN_DIR [COMMAND...]" >&2
     exit 2
     ;;
 esac
