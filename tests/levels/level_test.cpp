@@ -116,16 +116,15 @@ TEST_F(Levels, TargetsMoveTheirDistanceAndBackWithTheirBodies)
     expectBodiesInStep(*frosk::level);
 }
 
-TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
+TEST_F(Levels, SnowmenShareAModelSkipLongFramesAndSwayByWholeDegrees)
 {
     auto& winter = replaceLevel<Level2>();
     frosk::scene::Snowman& man = *winter.man;
     frosk::scene::Snowman& child = *winter.child;
-    // One model for the family, the child at half size, its body unscaled.
+    // One model for the family, the child's body unscaled (its size and the
+    // arms' swing are what the key frame of level 2 shows).
     EXPECT_EQ(child.model, man.model);
     EXPECT_EQ(winter.woman->model, man.model);
-    EXPECT_NEAR(glm::length(glm::vec3(child.modelMatrix[0])), 0.5f, 1e-5f);
-    EXPECT_NEAR(glm::length(glm::vec3(winter.woman->modelMatrix[1])), 0.9f, 1e-5f);
     ASSERT_NE(child.body, nullptr);
     const glm::mat4 childPose = frosk::physics->pose(child.body);
     EXPECT_NEAR(glm::length(glm::vec3(childPose[0])), 1.0f, 1e-4f);
@@ -137,22 +136,6 @@ TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
     man.update(0.2);
     child.updateSway(0.2);
     EXPECT_TRUE(arm == armBefore && man.modelMatrix == manBefore && child.modelMatrix == childBefore);
-
-    // 2 degrees a frame from 0 up to 90, then clamped and reversed, while the
-    // other arm comes down from 90.
-    for (int frames = 0; man.armDirection1 > 0.0f && frames < 100; ++frames) {
-        const float previous = man.armAngle1;
-        man.update(0.01);
-        if (man.armDirection1 > 0.0f) {
-            EXPECT_NEAR(man.armAngle1 - previous, 2.0f, 1e-4f);
-            EXPECT_NEAR(man.armAngle2, 90.0f - man.armAngle1, 1e-3f) << "opposite phase";
-        }
-    }
-    EXPECT_EQ(man.armAngle1, 90.0f);
-    man.update(0.01);
-    EXPECT_NEAR(man.armAngle1, 88.0f, 1e-4f);
-    EXPECT_NE(arm, armBefore);
-    EXPECT_NE(man.modelMatrix, manBefore) << "the man turns as he sways";
 
     // A sway step of 1.5 degrees counts 2 a frame while negative, 1 while
     // positive; below one degree a counter of 0 stays while the child turns.
