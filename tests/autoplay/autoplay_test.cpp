@@ -32,10 +32,8 @@ ToolRun runAutoplay(const std::string& arguments)
     std::string command = "./crumbrise_autoplay " + arguments;
 #ifdef CRUMBRISE_SANITIZED
     // Mesa's driver stays loaded until exit, so that the leak check at exit
-    // can tell its allocations (suppressed) from the game's.
-    command = "LD_PRELOAD=" CRUMBRISE_KEEP_MODULES " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
-              "LSAN_OPTIONS=\"${LSAN_OPTIONS:-suppressions=" CRUMBRISE_SANITIZER_SUPPRESSIONS ":print_suppressions=0}\" "
-            + command;
+    // can tell its allocations (suppressed by the test run's options) from the game's.
+    command = "LD_PRELOAD=" CRUMBRISE_KEEP_MODULES " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + command;
 #endif
     ToolRun run;
     static_cast<ProgramRun&>(run) = runProgram(command);

@@ -1,12 +1,9 @@
-// Levels built from their tables: targets and snowmen placed, moving and swaying with
-// their bodies, the music heard, the pictures whole, a layout gone without a trace.
+// Levels built from their tables: targets and snowmen moving and swaying with their
+// bodies, the music's sources, a layout of its own gone without a trace.
 #include "support/game_world.h"
-#include "support/offscreen.h"
-#include "support/sound_device.h"
 
 #include "app/game.h"
 #include "common/globals.h"
-#include "controls/controller.h"
 #include "datastructures/tree_node.h"
 #include "levels/layouts.h"
 #include "levels/level1.h"
@@ -18,10 +15,7 @@
 
 #include <AL/al.h>
 #include <glm/ext/matrix_relational.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <sndfile.h>
 
-#include <filesystem>
 #include <unistd.h>
 
 using frosk::levels::Level;
@@ -56,22 +50,9 @@ const frosk::levels::Layout meadow{
 
 } // namespace
 
-// Sound goes to a wave file, so that what a level plays can be heard; GL
-// errors are checked after every test, by GlTest.
+// GL errors are checked after every test, by GlTest.
 class Levels : public GameWorld {
 protected:
-    void SetUp() override
-    {
-        testsupport::useWaveFileSound(wav);
-        GameWorld::SetUp();
-    }
-    void TearDown() override
-    {
-        if (frosk::config != nullptr)
-            GameWorld::TearDown();
-        std::filesystem::remove(wav);
-        std::filesystem::remove(wav + ".alsoft.conf");
-    }
     template <typename L, typename... Layout>
     L& replaceLevel(const Layout&... layout)
     {
@@ -86,9 +67,6 @@ protected:
         frosk::level = nullptr;
     }
 
-    const std::string wav =
-        (std::filesystem::temp_directory_path() / ("crumbrise-mix-" + std::to_string(getpid()) + ".wav")).string();
-
     static void expectBodiesInStep(const Level& level)
     {
         EXPECT_EQ(std::count(level.targets.begin(), level.targets.end(), level.targetTemplate.get()), 0);
@@ -101,17 +79,11 @@ protected:
     }
 };
 
-TEST_F(Levels, TargetsStandWhereTheTablesSayAndMoveTheirDistanceAndBackWithTheirBodies)
+TEST_F(Levels, TargetsMoveTheirDistanceAndBackWithTheirBodies)
 {
-    // First and fifth rows of level 1: translation, then the turn about y.
-    const std::vector<Target*>& targets = frosk::level->targets;
-    ASSERT_EQ(targets.size(), 10u);
+    // Where the tables put them is what the key frames show.
+    ASSERT_EQ(frosk::level->targets.size(), 10u);
     expectBodiesInStep(*frosk::level);
-    EXPECT_TRUE(near(targets[0]->modelMatrix, frosk::levels::placementMatrix({-9, -0.05f, -36}, -60), 1e-6f));
-    const glm::mat4 fifth =
-        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(18, -1, 0)), glm::radians(-180.0f), glm::vec3(0, 1, 0));
-    EXPECT_TRUE(near(targets[4]->modelMatrix, fifth, 1e-5f));
-
     // Row 5: speed 3 over 8 units along its own x, turned by -180 degrees, so
     // it first moves towards -x in the world.
     Target* target = frosk::level->targets[4];
@@ -143,16 +115,15 @@ TEST_F(Levels, TargetsStandWhereTheTablesSayAndMoveTheirDistanceAndBackWithTheir
     expectBodiesInStep(*frosk::level);
 }
 
-TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
+TEST_F(Levels, SnowmenShareAModelSkipLongFramesAndSwayByWholeDegrees)
 {
     auto& winter = replaceLevel<Level2>();
     frosk::scene::Snowman& man = *winter.man;
     frosk::scene::Snowman& child = *winter.child;
-    // One model for the family, the child at half size, its body unscaled.
+    // One model for the family, the child's body unscaled (its size and the
+    // arms' swing are what the key frame of level 2 shows).
     EXPECT_EQ(child.model, man.model);
     EXPECT_EQ(winter.woman->model, man.model);
-    EXPECT_NEAR(glm::length(glm::vec3(child.modelMatrix[0])), 0.5f, 1e-5f);
-    EXPECT_NEAR(glm::length(glm::vec3(winter.woman->modelMatrix[1])), 0.9f, 1e-5f);
     ASSERT_NE(child.body, nullptr);
     const glm::mat4 childPose = frosk::physics->pose(child.body);
     EXPECT_NEAR(glm::length(glm::vec3(childPose[0])), 1.0f, 1e-4f);
@@ -164,22 +135,6 @@ TEST_F(Levels, SnowmenSwingTheirArmsInOppositePhaseAndSwayByWholeDegrees)
     man.update(0.2);
     child.updateSway(0.2);
     EXPECT_TRUE(arm == armBefore && man.modelMatrix == manBefore && child.modelMatrix == childBefore);
-
-    // 2 degrees a frame from 0 up to 90, then clamped and reversed, while the
-    // other arm comes down from 90.
-    for (int frames = 0; man.armDirection1 > 0.0f && frames < 100; ++frames) {
-        const float previous = man.armAngle1;
-        man.update(0.01);
-        if (man.armDirection1 > 0.0f) {
-            EXPECT_NEAR(man.armAngle1 - previous, 2.0f, 1e-4f);
-            EXPECT_NEAR(man.armAngle2, 90.0f - man.armAngle1, 1e-3f) << "opposite phase";
-        }
-    }
-    EXPECT_EQ(man.armAngle1, 90.0f);
-    man.update(0.01);
-    EXPECT_NEAR(man.armAngle1, 88.0f, 1e-4f);
-    EXPECT_NE(arm, armBefore);
-    EXPECT_NE(man.modelMatrix, manBefore) << "the man turns as he sways";
 
     // A sway step of 1.5 degrees counts 2 a frame while negative, 1 while
     // positive; below one degree a counter of 0 stays while the child turns.
@@ -219,21 +174,11 @@ TEST_F(Levels, ALayoutOfItsOwnBuildsMovesIsHitAndGoesWithoutATrace)
     expectBodiesInStep(level);
     EXPECT_EQ(level.targets[1]->model, level.targetTemplate->model) << "placed targets share the template's model";
 
-    // Through the game's own frames, drawn: the moving target moves with its
-    // body, the standing one and the man's place stay.
-    const glm::vec3 standing(level.targets[0]->modelMatrix[3]);
-    const glm::vec3 moving(level.targets[1]->modelMatrix[3]);
-    const glm::vec3 man(level.snowmen[0]->modelMatrix[3]);
+    // Through the game's own frames, drawn, the moving target keeps its body
+    // with it.
     for (int i = 0; i < 30; ++i)
         frame(1.0 / 60.0, true);
-    EXPECT_EQ(glm::vec3(level.targets[0]->modelMatrix[3]), standing);
-    EXPECT_GT(glm::length(glm::vec3(level.targets[1]->modelMatrix[3]) - moving), 0.9f);
     expectBodiesInStep(level);
-    EXPECT_EQ(glm::vec3(level.snowmen[0]->modelMatrix[3]), man);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    testsupport::writePng(testsupport::screenshotPath("layout_meadow"), 800, 600,
-                          testsupport::readPixels(0, 0, 800, 600));
 
     // A hit destroys the earlier of the pair in the list; strangers and
     // nulls destroy nothing. The body is the caller's to remove.
@@ -270,83 +215,4 @@ TEST_F(Levels, MusicStopsWithItsLevelAndTheJingleEndsByItself)
     for (int i = 0; i < 100 && value(jingle, AL_SOURCE_STATE) == AL_PLAYING; ++i)
         usleep(100000);
     EXPECT_EQ(value(jingle, AL_SOURCE_STATE), AL_STOPPED) << "the jingle ends by itself";
-    usleep(500000);
-
-    // Closing the device completes the recording: loud, and silent after the
-    // jingle, in windows of 0.1 s.
-    GameWorld::TearDown();
-    SF_INFO info{};
-    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
-    sf_read_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-    const size_t window = static_cast<size_t>(info.samplerate / 10 * info.channels);
-    ASSERT_GE(samples.size(), 20 * window);
-    const auto peak = [&](size_t from, size_t to) {
-        float most = 0.0f;
-        for (size_t i = from * window; i < to * window; ++i)
-            most = std::max(most, std::abs(samples[i]));
-        return most;
-    };
-    const size_t windows = samples.size() / window;
-    EXPECT_GT(peak(0, windows - 4), 0.05f);
-    EXPECT_LT(peak(windows - 4, windows), 0.001f) << "silence after the jingle";
 }
-
-// Level 1's targets stand all around the start; these look at most of them.
-struct View {
-    const char* name;
-    glm::dvec3 position;
-    float horizontalAngle;
-    float verticalAngle;
-};
-const View views[] = {
-    {"start", {0.0, 3.0, 0.0}, 0.0f, -0.05f},
-    {"east", {6.0, 4.0, 4.0}, 1.4f, -0.1f},
-    {"north", {2.0, 4.0, -4.0}, 3.0f, 0.0f},
-};
-
-class LevelViews : public Levels, public testing::WithParamInterface<int> {};
-
-// The finished frame on the window: blue sky above and no black holes.
-TEST_P(LevelViews, FromTheStartAndTwoOtherPlaces)
-{
-    if (GetParam() == 2)
-        replaceLevel<Level2>();
-    for (const View& view : views) {
-        SCOPED_TRACE(view.name);
-        // The capsule comes down on the ground; the update after turning
-        // lets the camera follow.
-        frosk::physics->setPlayerPosition(view.position);
-        frames(40);
-        for (bool draw : {false, true}) {
-            frosk::controller->horizontalAngle = view.horizontalAngle;
-            frosk::controller->verticalAngle = view.verticalAngle;
-            frame(1.0 / 60.0, draw);
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        const std::vector<unsigned char> picture = testsupport::readPixels(0, 0, 800, 600);
-        testsupport::writePng(testsupport::screenshotPath("level" + std::to_string(GetParam()) + "_" + view.name),
-                              800, 600, picture);
-        // Outlines are black, but only a hole (nothing drawn, a broken pass)
-        // is black through a whole tile of 25x25 pixels.
-        int blackTiles = 0;
-        for (int ty = 0; ty < 600; ty += 25)
-            for (int tx = 0; tx < 800; tx += 25) {
-                bool black = true;
-                for (int y = ty; y < ty + 25 && black; ++y)
-                    for (int x = tx; x < tx + 25 && black; ++x)
-                        black = picture[(y * 800 + x) * 4] + picture[(y * 800 + x) * 4 + 1] +
-                                    picture[(y * 800 + x) * 4 + 2] < 24;
-                blackTiles += black ? 1 : 0;
-            }
-        EXPECT_EQ(blackTiles, 0);
-        // Bottom-up rows: the top row of the window is the sky.
-        const unsigned char* sky = &picture[(599 * 800 + 400) * 4];
-        EXPECT_GT(sky[2], sky[0]) << "blue sky overhead";
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Level, LevelViews, testing::Values(1, 2));

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -34,19 +32,8 @@ TEST(InstalledGame, StartsFromAnyDirectoryWithThePlayersSettingsOrTheDefaultAndE
         ASSERT_NE(window, 0u) << "no window titled Crumbrise; output:\n" << game.finish(5).out;
         EXPECT_EQ(testsupport::windowSize(window).width, c.width);
         EXPECT_EQ(testsupport::windowSize(window).height, c.height);
-        // The level as the player sees it, a few frames in, for a person to look at.
         ASSERT_FALSE(testsupport::waitForDrawnPicture(window, c.width, c.height, 60).empty())
             << "the window shows no landscape; output:\n" << game.finish(5).out;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const std::vector<unsigned char> rgb = testsupport::windowPicture(window, c.width, c.height);
-        ASSERT_EQ(rgb.size(), std::size_t(c.width * c.height * 3));
-        std::vector<unsigned char> rgba;
-        for (int y = c.height - 1; y >= 0; --y)
-            for (int x = 0; x < c.width; ++x)
-                rgba.insert(rgba.end(), {rgb[(y * c.width + x) * 3], rgb[(y * c.width + x) * 3 + 1],
-                                         rgb[(y * c.width + x) * 3 + 2], 255});
-        testsupport::writePng(testsupport::screenshotPath("installed_game_" + std::to_string(c.width)), c.width,
-                              c.height, rgba);
 
         game.holdKey("Escape", 30);
         const testsupport::GameResult result = game.finish(30);

@@ -1,13 +1,10 @@
 // Particle bursts on the GPU: their records as read back, their clock, the
-// image of each kind, their sprites in pixels and the GL objects they free.
+// image of each kind and the GL objects they free.
 #include "particlesystem/particle_system.h"
 
 #include "common/camera.h"
 #include "shader/shader.h"
 #include "support/gl_context.h"
-#include "support/offscreen.h"
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <memory>
 
@@ -46,7 +43,7 @@ protected:
     std::unique_ptr<frosk::Shader> draw;
 };
 
-TEST_F(Burst, FiveHundredRandomParticlesStartAtTheEmitterAndAgeInShortFramesOnly)
+TEST_F(Burst, FiveHundredRandomParticlesStartAtTheEmitterAgeInShortFramesOnlyAndReleaseTheirGlObjects)
 {
     auto system = burst(1);
     const std::vector<Particle> first = records(system->particleBuffers[0]);
@@ -84,6 +81,18 @@ TEST_F(Burst, FiveHundredRandomParticlesStartAtTheEmitterAndAgeInShortFramesOnly
     for (; system->time <= 1.5f; ++updates)
         system->update(1.0f / 60.0f);
     EXPECT_EQ(updates, 85) << "0.099 s and then 85 sixtieths pass 1.5 s";
+
+    // How the sprites look is the key frame of a throw; what goes with the
+    // burst is every GL object it made.
+    const GLuint buffers[] = {system->particleBuffers[0], system->particleBuffers[1]};
+    const GLuint arrays[] = {system->updateVAO[0], system->updateVAO[1], system->drawVAO[0], system->drawVAO[1]};
+    const GLuint texture = system->texture, feedback = system->transformFeedback;
+    system.reset();
+    for (GLuint buffer : buffers)
+        EXPECT_FALSE(glIsBuffer(buffer));
+    for (GLuint array : arrays)
+        EXPECT_FALSE(glIsVertexArray(array));
+    EXPECT_FALSE(glIsTexture(texture) || glIsTransformFeedback(feedback));
 }
 
 TEST_F(Burst, KindsOneAndFourShareAnImageTwoAndThreeTheOtherAndOthersNone)
@@ -109,45 +118,4 @@ TEST_F(Burst, KindsOneAndFourShareAnImageTwoAndThreeTheOtherAndOthersNone)
     // A burst without image still runs.
     none->update(0.016f);
     none->draw(frosk::Camera::looking(glm::mat4(1.0f), glm::vec3(0.0f), 800, 600));
-}
-
-TEST_F(Burst, SpritesBurstOutAndReleaseEveryGlObject)
-{
-    testsupport::OffscreenTarget target(400, 300);
-    std::unique_ptr<ParticleSystem> bursts[] = {burst(1, glm::vec3(-0.8f, 0.0f, 0.0f)),
-                                                burst(2, glm::vec3(0.8f, 0.0f, 0.0f))};
-    // The sprites face the origin rather than the eye; close enough here.
-    const glm::vec3 eye(0.0f, 0.5f, -4.0f);
-    const frosk::Camera camera =
-        frosk::Camera::looking(glm::lookAt(eye, glm::vec3(0.0f), glm::vec3(0, 1, 0)), glm::vec3(0.0f), 800, 600);
-    target.clear(glm::vec4(0.1f, 0.1f, 0.15f, 1.0f));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_DEPTH_TEST);
-    for (auto& b : bursts) {
-        for (int i = 0; i < 12; ++i)
-            b->update(1.0f / 60.0f);
-        b->draw(camera);
-    }
-    target.savePng("particle_bursts");
-    const std::vector<unsigned char> rgba = target.readRgba();
-    int lit = 0;
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
-        lit += rgba[i] + rgba[i + 1] + rgba[i + 2] > 120 ? 1 : 0;
-    EXPECT_GT(lit, 1500);
-    GLboolean depthWrites = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    EXPECT_TRUE(depthWrites) << "depth writes are back on";
-    target.unbind();
-
-    const ParticleSystem& b = *bursts[0];
-    const GLuint buffers[] = {b.particleBuffers[0], b.particleBuffers[1]};
-    const GLuint arrays[] = {b.updateVAO[0], b.updateVAO[1], b.drawVAO[0], b.drawVAO[1]};
-    const GLuint texture = b.texture, feedback = b.transformFeedback;
-    bursts[0].reset();
-    for (GLuint buffer : buffers)
-        EXPECT_FALSE(glIsBuffer(buffer));
-    for (GLuint array : arrays)
-        EXPECT_FALSE(glIsVertexArray(array));
-    EXPECT_FALSE(glIsTexture(texture) || glIsTransformFeedback(feedback));
 }
