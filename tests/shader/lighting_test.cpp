@@ -1,7 +1,7 @@
 // The lit programs drawn through real meshes and effects: toon bands, soft
 // shadows from the depth pass, the outline, highlights by squaring, the sky
 // and the glow pass. Pictures go to build/screenshots/.
-#include "../datastructures/test_programs.h"
+#include "support/test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,6 +1,6 @@
 // The particle programs run for real: an update step through transform
 // feedback read back record by record, and sprites drawn facing the eye.
-#include "../datastructures/test_programs.h"
+#include "support/test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

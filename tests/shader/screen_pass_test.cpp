@@ -1,6 +1,6 @@
 // The full-screen programs and the HUD's: the two blur passes' weights and
 // spread, the composite adding the glow to the scene, HUD images upright.
-#include "../datastructures/test_programs.h"
+#include "support/test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

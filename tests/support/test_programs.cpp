@@ -1,4 +1,4 @@
-#include "test_programs.h"
+#include "support/test_programs.h"
 
 #include "effects/render_pass.h"
 
