@@ -1,7 +1,7 @@
 // The mesh: which attributes of the 56-byte record each of its vertex arrays
 // feeds, what each draw uploads, binds and leaves behind, and that leaving out
 // what lies outside the view changes no pixel. (Texture filters: tree_node_test.)
-#include "test_programs.h"
+#include "support/test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>

@@ -2,7 +2,7 @@
 // parent x child matrices, depth first, meshes before children; meshes die
 // before children; filters reach every texture; footprints through eye and light.
 #include "datastructures/tree_node.h"
-#include "test_programs.h"
+#include "support/test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

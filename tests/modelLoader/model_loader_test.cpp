@@ -8,7 +8,7 @@
 #include "datastructures/tree_node.h"
 #include "support/gl_context.h"
 #include "support/offscreen.h"
-#include "../datastructures/test_programs.h"
+#include "support/test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

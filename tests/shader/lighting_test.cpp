@@ -1,7 +1,8 @@
-// The lit programs drawn through real meshes and effects: toon bands, soft
-// shadows from the depth pass, the outline, highlights by squaring, the sky
-// and the glow pass. Pictures go to build/screenshots/.
-#include "../datastructures/test_programs.h"
+// What the key frames do not show of the lit programs, drawn through real
+// meshes and effects: eight toon bands, soft shadows and their ambient light,
+// highlights by squaring, the sky staying put and the glow's brightness.
+// Pictures go to build/screenshots/.
+#include "support/test_programs.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -87,18 +88,6 @@ TEST_F(Lighting, ABoxCastsASoftEdgedShadowOnTheGround)
     EXPECT_GT(inSun, 2 * inShadow);
     EXPECT_GT(at({0, 2.5f, 0}).r, 2 * inShadow) << "the box's sunlit top";
 
-    // No self-shadowing stripes on open ground: across a sunlit patch the
-    // light changes only smoothly (the highlight's slope), never in steps.
-    int darkest = 255, steepest = 0;
-    for (float dz = -1.0f; dz <= 1.0f; dz += 0.05f)
-        for (float dx = -0.5f, previous = -1; dx <= 0.5f; dx += 0.05f) {
-            const int value = at(sunny + glm::vec3(dx, 0, dz)).r;
-            darkest = std::min(darkest, value);
-            steepest = std::max(steepest, previous < 0 ? 0 : std::abs(value - int(previous)));
-            previous = float(value);
-        }
-    EXPECT_GT(darkest, 2 * inShadow);
-    EXPECT_LE(steepest, 3);
     // Across the shadow's edge the light rises through in-between values,
     // well below the sunlit ground beside it, which brightens only slowly.
     std::set<int> edge;
@@ -112,50 +101,9 @@ TEST_F(Lighting, ABoxCastsASoftEdgedShadowOnTheGround)
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-// A pink striped sphere: the outline draw leaves it white inside a black
-// rim, and the toon draw covers exactly the white.
-TEST_F(Lighting, OutlineRingsAToonModelInBlack)
-{
-    const auto program = game("toon_texture_shader");
-    std::vector<unsigned char> stripes;
-    for (int texel = 0; texel < 64; ++texel)
-        stripes.insert(stripes.end(), 3, static_cast<unsigned char>(texel % 2 ? 255 : 180));
-    const GLuint texture = rgbTexture(8, 8, stripes);
-    const auto ball = mesh(program->programHandle, sphere({1.0f, 0.6f, 0.8f}), {texture}, shadows.get(), toon.get());
-    castShadows();
-    look(toSun * 3.0f + glm::vec3(1.5f, 0, 0), glm::vec3(0), {program->programHandle});
-    glEnable(GL_DEPTH_TEST);
-    ball->drawSilhouette(glm::mat4(1.0f));
-    const std::vector<glm::u8vec4> outline = pixels();
-    ball->drawToon(glm::mat4(1.0f));
-    glDisable(GL_DEPTH_TEST);
-    target->savePng("toon_sphere_outline");
-
-    const std::vector<glm::u8vec4> toonShaded = pixels();
-    const glm::u8vec4 white(255), black(0, 0, 0, 255);
-    int whiteBefore = 0, blackBefore = 0, whiteAfter = 0, blackAfter = 0;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        whiteBefore += outline[i] == white;
-        blackBefore += outline[i] == black;
-        whiteAfter += toonShaded[i] == white;
-        blackAfter += toonShaded[i] == black && outline[i] == black;
-    }
-    EXPECT_GT(std::min(whiteBefore / 25, blackBefore), 200);
-    EXPECT_EQ(std::make_pair(whiteAfter, blackAfter), std::make_pair(0, blackBefore)) << "covers exactly the white";
-    // Along the middle row: sky, a black rim 2 to 8 pixels wide, the sphere.
-    int x = 0, rim = 0;
-    while (x < width / 2 && target->pixel(x, height / 2) == glm::u8vec4(sky * 255.0f))
-        ++x;
-    for (; target->pixel(x, height / 2) == black; ++x)
-        ++rim;
-    EXPECT_TRUE(rim >= 2 && rim <= 8) << rim;
-    EXPECT_GT(target->pixel(width / 2, height / 2).r, target->pixel(width / 2, height / 2).g) << "pink";
-    glDeleteTextures(1, &texture);
-    EXPECT_EQ(testsupport::glErrors(), "");
-}
-
 // With the highlight in view, each lit program paints what pow painted, to
 // one step of 255, but for a few pixels where a banded highlight's edge moves.
+// (The hand's and cake's program shows its highlight in the key frames.)
 TEST_F(Lighting, HighlightsBySquaringPaintWhatPowPainted)
 {
     const struct {
@@ -164,7 +112,6 @@ TEST_F(Lighting, HighlightsBySquaringPaintWhatPowPainted)
         const char* exponent;
         bool toonDraw;
     } programs[] = {{"toon_material_shader", "toThe16th", "16.0", true},
-                    {"toon_texture_shader", "toThe16th", "16.0", true},
                     {"sm_material_shader_pass2", "toThe32nd", "32.0", false}};
     const GLuint white = rgbTexture(1, 1, {255, 255, 255});
     castShadows();

@@ -1,6 +1,7 @@
-// Each of the nineteen programs start-up builds links with exactly the inputs
-// its users feed, every uniform they look up in the type they upload, output
-// 0 "fragColor", and the locations that mesh programs share.
+// Each program the frame draws with links with exactly the inputs its users
+// feed, every uniform they look up in the type they upload, output 0
+// "fragColor", and the locations that mesh programs share. (The four that no
+// draw uses are built by start-up, which every key frame runs.)
 #include "shader/names.h"
 #include "shader/shader.h"
 #include "support/gl_context.h"
@@ -39,14 +40,10 @@ const std::pair<const char*, GLenum> model{uniform::modelMatrix, mat4}, view{uni
 using namespace attribute;
 
 const std::vector<ProgramInterface> programs = {
-    {"textureShader", {"texture.vert", "texture.frag"}, false, true, {position, normal, color, uv}, {projection, view, model, eye, colour}},
-    {"basicShader", {"vertex.vert", "fragment.frag"}, false, true, {position, normal, color}, {projection, view, model, eye}},
     {"hudShader", {"2d.vert", "2d.frag"}, false, false, {position, uv}, {{uniform::orthogonalMatrix, mat4}, colour}},
     {"skyShader", {"heaven.vert", "heaven.frag"}, false, true, {position, color, uv}, {projection, view, model, colour}},
     {"shadowDepthShader", {"sm_shader_pass1.vert", "sm_shader_pass1.frag"}, false, true, {position}, {{uniform::depthVP, mat4}, model}},
-    {"shadowCubeShader", {"sm_cube_shader_pass2.vert", "sm_cube_shader_pass2.frag"}, false, true, {position, normal, color}, {VP, depthScaled, model, shadowMap}},
     {"shadowMaterialShader", {"sm_material_shader_pass2.vert", "sm_material_shader_pass2.frag"}, false, true, {position, normal, color}, {VP, depthScaled, model, shadowMap, eye}},
-    {"shadowTextureShader", {"sm_texture_shader_pass2.vert", "sm_texture_shader_pass2.frag"}, false, true, {position, normal, color, uv}, {VP, depthScaled, model, colour, shadowMap, eye}},
     {"silhouetteShader", {"toon_silhouette.vert", "toon_silhouette.frag"}, false, true, {position, normal}, {VP, model, {uniform::color1, vec3}, {uniform::offset1, scalar}}},
     {"toonMaterialShader", {"toon_material_shader.vert", "toon_material_shader.frag"}, false, true, {position, normal, color}, {VP, depthScaled, model, {uniform::numShades, scalar}, shadowMap, eye}},
     {"toonTextureShader", {"toon_texture_shader.vert", "toon_texture_shader.frag"}, false, true, {position, normal, color, uv}, {VP, depthScaled, model, {uniform::numShades, scalar}, colour, shadowMap, eye}},
@@ -96,7 +93,7 @@ TEST_P(ProgramInterfaceTest, BuildsWithEveryNameItsUsersAskFor)
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllNineteen, ProgramInterfaceTest, ::testing::ValuesIn(programs),
+INSTANTIATE_TEST_SUITE_P(EachDrawingProgram, ProgramInterfaceTest, ::testing::ValuesIn(programs),
                          [](const ::testing::TestParamInfo<ProgramInterface>& info) { return std::string(info.param.program); });
 
 } // namespace

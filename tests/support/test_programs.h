@@ -49,8 +49,6 @@ std::unique_ptr<frosk::datastructures::Mesh> mesh(GLuint program, const Shape& s
 // RGB bytes, linear filtering, clamped edges.
 GLuint rgbTexture(int width, int height, const std::vector<unsigned char>& rgb);
 void setMatrix(GLuint program, const char* name, const glm::mat4& matrix);
-// The full-screen strip of four corners in [-1, 1], fed to "position" and "texcoord".
-void drawQuad(GLuint program);
 
 // The effects on the game's depth and outline programs, drawing into a
 // `width` x `height` target that is bound and cleared to `sky`.

@@ -1,4 +1,4 @@
-#include "test_programs.h"
+#include "support/test_programs.h"
 
 #include "effects/render_pass.h"
 
@@ -140,27 +140,6 @@ GLuint rgbTexture(int width, int height, const std::vector<unsigned char>& rgb)
 void setMatrix(GLuint program, const char* name, const glm::mat4& matrix)
 {
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(matrix));
-}
-
-void drawQuad(GLuint program)
-{
-    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    GLuint vertexArray = 0, buffer = 0;
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    for (const char* name : {"position", "texcoord"}) {
-        const auto location = static_cast<GLuint>(glGetAttribLocation(program, name));
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    }
-    glUseProgram(program);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &vertexArray);
-    glDeleteBuffers(1, &buffer);
 }
 
 void EffectsTest::SetUp()
