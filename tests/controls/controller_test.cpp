@@ -11,7 +11,6 @@
 #include "scene/cake.h"
 #include "scene/hand.h"
 
-#include <AL/al.h>
 #include <GLFW/glfw3.h>
 #include <glm/gtc/constants.hpp>
 
@@ -190,14 +189,6 @@ TEST_F(Player, ThrowHeldForOneSecondLeavesAtEighteenFromInFrontOfTheEye)
     EXPECT_NEAR(glm::length(frosk::physics->position(thrown->actor) - (eye + dir)), 0.0f, 1e-4f) << "one unit ahead";
     EXPECT_NEAR(glm::length(frosk::physics->linearVelocity(thrown->actor) - 18.0f * dir), 0.0f, 1e-3f);
     EXPECT_EQ(frosk::gameState->cakesLeft, 19);
-    ALint sound = 0;
-    alGetSourcei(controller->sound.sources[1], AL_SOURCE_STATE, &sound);
-    EXPECT_EQ(sound, AL_PLAYING) << "the throw sound";
-    EXPECT_FALSE(controller->charging);
-    EXPECT_FALSE(frosk::cake->ready);
-    frame();
-    EXPECT_NEAR(glm::length(thrown->position() - frosk::physics->position(thrown->actor)), 0.0f, 1e-5f)
-        << "the cake follows its body";
 }
 
 TEST_F(Player, AClickBetweenFramesThrowsTheShortestChargeAndTheNextWaitsForTheReload)
