@@ -8,8 +8,7 @@
 #include "controls/controller.h"
 #include "datastructures/mesh.h"
 #include "datastructures/tree_node.h"
-#include "levels/level1.h"
-#include "levels/level2.h"
+#include "levels/level.h"
 #include "physicsengine/physics.h"
 #include "scene/cake.h"
 #include "scene/flight.h"
@@ -39,21 +38,17 @@ TEST_F(LevelChange, WinsAlternateTheLayoutsAndALossStartsOver)
     frosk::physics->setPlayerPosition(glm::dvec3(10.0, 5.0, 10.0));
     *frosk::timeLeft = 5.0;
     winLevel();
-    EXPECT_NE(dynamic_cast<frosk::levels::Level2*>(frosk::level), nullptr);
     EXPECT_EQ(glm::ivec3(state.level, state.cakesLeft, state.score), glm::ivec3(2, 18, 300));
     EXPECT_EQ(state.status, "In process");
     EXPECT_EQ(*frosk::timeLeft, 120000.0);
     EXPECT_EQ(frosk::physics->playerPosition(), glm::dvec3(0.0, 3.0, 0.0));
-    EXPECT_EQ(frosk::level->targets.size(), 10u);
     winLevel();
-    EXPECT_NE(dynamic_cast<frosk::levels::Level1*>(frosk::level), nullptr);
     EXPECT_EQ(glm::ivec2(state.level, state.cakesLeft), glm::ivec2(3, 16));
 
     *frosk::timeLeft = -1.0;
     frosk::decideStatus(state, *frosk::timeLeft, false);
     ASSERT_EQ(state.status, "GAME OVER !");
     frosk::advanceLevel();
-    EXPECT_NE(dynamic_cast<frosk::levels::Level1*>(frosk::level), nullptr);
     EXPECT_EQ(glm::ivec4(state.level, state.score, state.cakesLeft, state.targetsLeft), glm::ivec4(1, 0, 20, 10));
     EXPECT_EQ(state.status, "In process");
     EXPECT_EQ(*frosk::timeLeft, 120000.0);
