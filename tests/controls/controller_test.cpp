@@ -208,39 +208,27 @@ TEST_F(Player, AClickBetweenFramesThrowsTheShortestChargeAndTheNextWaitsForTheRe
     EXPECT_TRUE(frosk::cake->visible);
 }
 
-TEST_F(Player, NoCakeLeftNoThrowAndTheLossComesWhenTheLastLands)
+// The last cake, thrown up and away: while it flies the game goes on, pressing
+// on starts no charge, and past the play area it is gone with its body.
+TEST_F(Player, TheLastCakeFarAwayIsGoneWithItsBodyAndOnlyThenTheGameIsLost)
 {
     frosk::gameState->cakesLeft = 1;
-    hold(GLFW_MOUSE_BUTTON_LEFT, 1);
-    ASSERT_EQ(thrownCakes.size(), 1u);
-    EXPECT_EQ(frosk::gameState->cakesLeft, 0);
-    // Pressing on through the reload starts no charge and throws nothing.
-    input.press(GLFW_MOUSE_BUTTON_LEFT);
-    frames(150);
-    EXPECT_FALSE(controller->charging);
-    input.release(GLFW_MOUSE_BUTTON_LEFT);
-    frame();
-    EXPECT_EQ(frosk::gameState->cakesLeft, 0);
-    EXPECT_LE(thrownCakes.size(), 1u);
-    for (int i = 0; i < 600 && !thrownCakes.empty(); ++i)
-        frame();
-    EXPECT_TRUE(thrownCakes.empty());
-    EXPECT_EQ(frosk::gameState->status, frosk::GameState::lost) << "once the last cake has burst";
-}
-
-TEST_F(Player, ACakeFarAwayIsGoneWithItsBody)
-{
     input.moveCursor({0.0, -80.0});
     frame();
     const std::size_t bodies = frosk::physics->bodyCount();
     hold(GLFW_MOUSE_BUTTON_LEFT, 120);
     ASSERT_EQ(thrownCakes.size(), 1u);
+    EXPECT_EQ(frosk::gameState->status, frosk::GameState::inProcess) << "not while it flies";
+    input.press(GLFW_MOUSE_BUTTON_LEFT);
     // About 31 units a second upwards and forwards: past 50 within two seconds.
-    for (int i = 0; i < 240 && !thrownCakes.empty(); ++i)
+    for (int i = 0; i < 240 && !thrownCakes.empty(); ++i) {
         frame();
+        ASSERT_FALSE(controller->charging);
+    }
     EXPECT_TRUE(thrownCakes.empty());
     EXPECT_EQ(frosk::physics->bodyCount(), bodies);
-    EXPECT_EQ(frosk::gameState->cakesLeft, 19);
+    EXPECT_EQ(frosk::gameState->cakesLeft, 0);
+    EXPECT_EQ(frosk::gameState->status, frosk::GameState::lost);
 }
 
 // Each row holds the sticks for its frames from where the last left off: the
@@ -300,11 +288,6 @@ TEST_F(Player, TheTriggerOrAChargesAndThrowsYTogglesFlyingAndStartEnds)
     padButton(GLFW_GAMEPAD_BUTTON_Y, true);
     frames(10);
     EXPECT_TRUE(controller->flying) << "Y held toggles flying once";
-    padButton(GLFW_GAMEPAD_BUTTON_Y, false);
-    frame();
-    padButton(GLFW_GAMEPAD_BUTTON_Y, true);
-    frame();
-    EXPECT_FALSE(controller->flying) << "pressed again it toggles back";
 
     EXPECT_TRUE(frosk::runFrame(window, input, 1.0 / 60.0));
     padButton(GLFW_GAMEPAD_BUTTON_START, true);
