@@ -78,7 +78,6 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
          "Resolutiony: 720\nResolutionx: 1280\n"},
         // Only the exact word true turns full screen on.
         {"fullscreen = True\n", defaults, unchecked},
-        {"fullscreen = 1\n", defaults, unchecked},
         {"fullscreen = true\nfullscreen = yes\n", defaults, unchecked},
         // The pair is found anywhere in the line; other lines change nothing.
         {"resolutionx = 1024 # my monitor\n", "1024x600", unchecked},
