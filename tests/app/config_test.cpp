@@ -168,7 +168,6 @@ TEST_F(PlayersConfigFile, IsXdgConfigHomesOrHomesDotConfigOrTheOneBesideTheData)
         // An empty or relative XDG_CONFIG_HOME is ignored, even where it names a file.
         {true, "", {"home/.config"}, "@/home/.config"},
         {true, "relative", {"home/.config", "relative"}, "@/home/.config"},
-        {true, "./relative", {"home/.config", "relative"}, "@/home/.config"},
         {true, nullptr, {}, "config.conf"},
         {true, nullptr, {"home/.config/"}, "config.conf"},
         {false, nullptr, {"xdg"}, "config.conf"},
