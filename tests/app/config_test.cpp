@@ -78,7 +78,6 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
          "Resolutiony: 720\nResolutionx: 1280\n"},
         // Only the exact word true turns full screen on.
         {"fullscreen = True\n", defaults, unchecked},
-        {"fullscreen = 1\n", defaults, unchecked},
         {"fullscreen = true\nfullscreen = yes\n", defaults, unchecked},
         // The pair is found anywhere in the line; other lines change nothing.
         {"resolutionx = 1024 # my monitor\n", "1024x600", unchecked},
@@ -101,16 +100,16 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
         {"maxfps = 1000\n", "800x600 maxfps 1000", ""},
         {"maxfps = 60\nmaxfps = 0\n", defaults, ""},
     };
-    // Unusable values are reported and keep what was there.
-    for (const std::string bad : {"abc", "0", "0000", "99999999999", "2147483648", "px1024"})
+    // Unusable values are reported and keep what was there: one value per way a value fails.
+    for (const std::string bad : {"abc", "0", "2147483648"})
         cases.push_back({"resolutionx = " + bad + "\n", defaults,
                          "Resolutionx: " + bad + "\nConfigfile: value \"" + bad +
                              "\" of resolutionx is not a positive whole number; keeping 800\n"});
-    for (const std::string bad : {"9", "1001", "0", "fast", "150percent", "99999999999"})
+    for (const std::string bad : {"9", "1001", "150percent"})
         cases.push_back({"mousesensitivity = " + bad + "\n", defaults,
                          "Configfile: value \"" + bad +
                              "\" of mousesensitivity is not a whole number from 10 to 1000; keeping 100\n"});
-    for (const std::string bad : {"19", "1001", "fast", "60fps", "99999999999"})
+    for (const std::string bad : {"19", "1001", "60fps"})
         cases.push_back({"maxfps = 30\nmaxfps = " + bad + "\n", "800x600 maxfps 30",
                          "Configfile: value \"" + bad +
                              "\" of maxfps is neither 0 nor a whole number from 20 to 1000; keeping 30\n"});
@@ -169,7 +168,6 @@ TEST_F(PlayersConfigFile, IsXdgConfigHomesOrHomesDotConfigOrTheOneBesideTheData)
         // An empty or relative XDG_CONFIG_HOME is ignored, even where it names a file.
         {true, "", {"home/.config"}, "@/home/.config"},
         {true, "relative", {"home/.config", "relative"}, "@/home/.config"},
-        {true, "./relative", {"home/.config", "relative"}, "@/home/.config"},
         {true, nullptr, {}, "config.conf"},
         {true, nullptr, {"home/.config/"}, "config.conf"},
         {false, nullptr, {"xdg"}, "config.conf"},

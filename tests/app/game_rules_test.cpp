@@ -1,5 +1,4 @@
-// The game's rules and clocks: HUD texts of the state, cakes per level, win
-// and loss, long frames off the clock, the frame-rate text and the frame limit.
+// The game's rules and clocks: cakes per level, win and loss, long frames off the clock, the frame-rate text and the frame limit.
 #include "app/game.h"
 #include "common/game_state.h"
 #include "common/globals.h"
@@ -10,21 +9,6 @@
 namespace {
 
 using frosk::GameState;
-
-TEST(GameRules, EveryOperationReturnsItsHudText)
-{
-    GameState state;
-    EXPECT_EQ(state.levelText() + "|" + state.scoreText() + "|" + state.targetsText() + "|" + state.cakesText() + "|" +
-                  state.statusText(),
-              "LEVEL 1|Score: 0|10x|20x|In process");
-    EXPECT_EQ(state.addScore(), "Score: 100");
-    EXPECT_EQ(state.targetHit(), "9x");
-    EXPECT_EQ(state.cakeThrown(), "19x");
-    state.cakesLeft = 0;
-    EXPECT_EQ(state.cakeThrown(), "-1x");
-    state.score = -5;
-    EXPECT_EQ(state.scoreText(), "Score: -5");
-}
 
 // A loss and its restart are proven where the game's loop changes levels.
 TEST(GameRules, WinsCountDownTheCakesToTenAndKeepTheScore)

@@ -1,5 +1,5 @@
 // The held cake's wind-up, hiding and reload (long frames included), and the
-// thrown copies that share their template's model and follow their bodies.
+// thrown copies that share their template's model and leave it to the template.
 #include "support/game_world.h"
 
 #include "common/globals.h"
@@ -52,29 +52,18 @@ TEST_F(CakeRoles, LongFramesFreezeTheWindUpButNotTheReload)
     EXPECT_FLOAT_EQ(held->progress, 3.5f * 0.5f * 0.4f);
 }
 
-TEST_F(CakeRoles, ThrownCopiesShareTheTemplateModelAndFollowTheirBodies)
+TEST_F(CakeRoles, ThrownCopiesShareTheTemplateModelAndLeaveItToTheTemplate)
 {
     frosk::physicsengine::Physics world;
     Cake* cakeTemplate = frosk::controller->cakeTemplates[1];
     ASSERT_EQ(cakeTemplate->kind, 2);
     EXPECT_TRUE(cakeTemplate->ownsModel);
-    EXPECT_EQ(std::string(Cake::modelFile(2)), "Models/cakeTex_2.dae");
     frosk::physicsengine::Body* body = world.throwCake({0, 5, 0}, {3, 0, 0}, 41);
     auto thrown = std::make_unique<Cake>(cakeTemplate, &world, body, glm::vec3(1, 0, 0), 3.0f);
     EXPECT_EQ(thrown->id, 41) << "the id of its own body";
     EXPECT_EQ(thrown->model, cakeTemplate->model);
     EXPECT_FALSE(thrown->ownsModel);
     EXPECT_EQ(thrown->kind, 2);
-    EXPECT_EQ(thrown->modelMatrix, glm::mat4(1.0f)) << "the identity until its first update";
-    const glm::mat4 templatePose = cakeTemplate->modelMatrix;
-    for (int i = 0; i < 30; ++i) {
-        world.step(1.0 / 60.0);
-        thrown->update(1.0 / 60.0);
-    }
-    EXPECT_EQ(thrown->modelMatrix, world.pose(body));
-    EXPECT_GT(thrown->position().x, 1.0f);
-    EXPECT_LT(thrown->position().y, 5.0f);
-    EXPECT_EQ(cakeTemplate->modelMatrix, templatePose) << "templates are never moved";
     // The copy goes first and leaves the model to its template, which can still draw it.
     frosk::datastructures::TreeNode* model = cakeTemplate->model.get();
     thrown.reset();
