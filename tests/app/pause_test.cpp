@@ -94,7 +94,9 @@ TEST_F(Pause, WithoutTheFocusNothingMovesAndWithItEverythingGoesOnWhereItStood)
     EXPECT_EQ(after.view, before.view) << "no turn from the mouse moved during the pause";
     EXPECT_NE(after.cakeInFlight, before.cakeInFlight) << "the cake flies on";
     EXPECT_GT(after.burstAge, before.burstAge) << "the burst goes on";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The silent device mixes on a thread of its own, late on a loaded machine.
+    for (int wait = 0; wait < 500 && musicSeconds() <= musicPaused + 0.1f; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GT(musicSeconds(), musicPaused + 0.1f) << "the music goes on";
 
     // Paused, closing the window still ends the game (Escape: the binary's focus test).

@@ -123,9 +123,12 @@ TEST_F(SoundBank, PlayingAgainRestartsFromTheBeginning)
     frosk::Sound sound;
     sound.load(1);
     sound.play(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The silent device mixes on a thread of its own, late on a loaded machine.
     ALfloat before = 0.0f, after = 0.0f;
-    alGetSourcef(sound.sources[1], AL_SEC_OFFSET, &before);
+    for (int wait = 0; wait < 500 && before <= 0.1f; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        alGetSourcef(sound.sources[1], AL_SEC_OFFSET, &before);
+    }
     sound.play(1);
     alGetSourcef(sound.sources[1], AL_SEC_OFFSET, &after);
     EXPECT_GT(before, 0.1f);
