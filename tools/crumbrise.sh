@@ -7,10 +7,9 @@
 #   tools/crumbrise.sh package   install what is missing, build, and make the
 #                                Debian package build/crumbrise_<version>_<arch>.deb
 #   tools/crumbrise.sh test      install what is missing, build the normal and the
-#                                sanitizer build, run every test of both (each
-#                                run on an X server of its own), make and check the Debian
-#                                package and test it installed (as root), then
-#                                fuzz the file loaders
+#                                sanitizer build, run every test of both, make
+#                                and check the Debian package and test it
+#                                installed (as root), then fuzz the file loaders
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -72,9 +71,9 @@ on_test_display() {
 }
 
 run_tests() {
-  # One test more than there are cores: the windowed tests take turns on the
-  # display and spend most of their time waiting on the game's clock, with
-  # the game held to thirty frames a second.
+  # One test more than there are cores: the windowed tests spend most of
+  # their time waiting on the game's clock, with the game held to thirty
+  # frames a second.
   local status=0 jobs=$(( $(nproc) + 1 ))
   echo "=== tests: normal build ==="
   ctest --test-dir build -j "$jobs" --output-on-failure || status=1
