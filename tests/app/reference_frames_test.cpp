@@ -1,6 +1,6 @@
 // The key frames a player sees, held against pictures a person approved
-// (tests/reference): each layout at its start, a throw with its burst, the
-// glow, the HUD with the win message, a paused frame, and the debug keys' views.
+// (tests/reference): each layout at its start, the win and loss messages, a
+// throw from wind-up to burst, the glow, a paused frame, the debug keys' views.
 #include "support/game_world.h"
 
 #include "app/game.h"
@@ -20,40 +20,45 @@
 
 namespace {
 
-// The game's own loop on the test window, with the player's input scripted.
-struct Play {
-    GLFWwindow* window;
-    frosk::controls::ScriptedInput& input;
-
-    // Passes of the loop; the picture of the last, as the window shows it.
-    std::vector<unsigned char> frames(int count)
-    {
-        std::vector<unsigned char> picture;
-        frosk::FrameHooks hooks;
-        hooks.beforeSwap = [&picture] { picture = testsupport::readPixels(0, 0, 800, 600); };
-        for (int i = 0; i < count; ++i)
-            frosk::runFrame(window, input, 1.0 / 60.0, hooks);
-        return picture;
-    }
-
-    // Each key tapped between two frames, then the picture of the next.
-    struct Picture afterTaps(std::initializer_list<int> keys);
-};
-
 struct Picture {
     int width = 800;
     int height = 600;
     std::vector<unsigned char> rgba;
 };
 
-Picture Play::afterTaps(std::initializer_list<int> keys)
-{
-    for (int key : keys) {
-        input.tap(key);
-        frames(1);
+// The game's own loop on the test window, with the player's input scripted.
+struct Play {
+    GLFWwindow* window;
+    frosk::controls::ScriptedInput& input;
+
+    // Passes of the loop; the picture of the last, as the window shows it.
+    Picture frames(int count)
+    {
+        Picture picture;
+        frosk::FrameHooks hooks;
+        hooks.beforeSwap = [&picture] { picture.rgba = testsupport::readPixels(0, 0, 800, 600); };
+        for (int i = 0; i < count; ++i)
+            frosk::runFrame(window, input, 1.0 / 60.0, hooks);
+        return picture;
     }
-    return Picture{800, 600, frames(1)};
-}
+    // Each key tapped between two frames, then the picture of the next.
+    Picture afterTaps(std::initializer_list<int> keys)
+    {
+        for (int key : keys) {
+            input.tap(key);
+            frames(1);
+        }
+        return frames(1);
+    }
+    // A cake thrown a little upwards after half a second's charge.
+    void throwUp()
+    {
+        input.moveCursor({0.0, -60.0});
+        input.press(GLFW_MOUSE_BUTTON_LEFT);
+        frames(30);
+        input.release(GLFW_MOUSE_BUTTON_LEFT);
+    }
+};
 
 struct KeyFrame {
     std::string name;
@@ -77,28 +82,41 @@ Picture glowPicture()
 }
 
 const KeyFrame keyFrames[] = {
-    {"level1_start", [](Play& play) { return Picture{800, 600, play.frames(1)}; }},
+    {"level1_start", [](Play& play) { return play.frames(1); }},
     {"level2_start",
      [](Play& play) {
          frosk::gameState->targetsLeft = 0;
          play.frames(1);
-         return Picture{800, 600, play.frames(30)};
+         return play.frames(30);
      }},
     {"win_message",
      [](Play& play) {
          frosk::gameState->targetsLeft = 0;
-         return Picture{800, 600, play.frames(1)};
+         return play.frames(1);
+     }},
+    {"game_over",
+     [](Play& play) {
+         frosk::gameState->score = 300;
+         *frosk::timeLeft = -1.0;
+         return play.frames(1);
+     }},
+    {"winding_up",
+     [](Play& play) {
+         play.input.press(GLFW_MOUSE_BUTTON_LEFT);
+         return play.frames(5);
+     }},
+    {"cake_in_flight",
+     [](Play& play) {
+         play.throwUp();
+         return play.frames(6);
      }},
     {"throw_and_burst",
      [](Play& play) {
-         play.input.moveCursor({0.0, -60.0});
-         play.input.press(GLFW_MOUSE_BUTTON_LEFT);
-         play.frames(30);
-         play.input.release(GLFW_MOUSE_BUTTON_LEFT);
+         play.throwUp();
          play.frames(14);
          if (frosk::thrownCakes.size() == 1)
              frosk::scene::burstCake(static_cast<std::uint32_t>(frosk::thrownCakes.front()->id));
-         return Picture{800, 600, play.frames(12)};
+         return play.frames(12);
      }},
     {"glow",
      [](Play& play) {
@@ -108,32 +126,13 @@ const KeyFrame keyFrames[] = {
     {"paused",
      [](Play& play) {
          play.input.setFocused(false);
-         return Picture{800, 600, play.frames(2)};
+         return play.frames(2);
      }},
     // The debug keys, each tapped once.
     {"wireframe", [](Play& play) { return play.afterTaps({GLFW_KEY_F3}); }},
     {"physics_debug_view", [](Play& play) { return play.afterTaps({GLFW_KEY_F6}); }},
     {"no_blending", [](Play& play) { return play.afterTaps({GLFW_KEY_F9}); }},
     {"nearest_unmipmapped_textures", [](Play& play) { return play.afterTaps({GLFW_KEY_F4, GLFW_KEY_F5}); }},
-    {"winding_up",
-     [](Play& play) {
-         play.input.press(GLFW_MOUSE_BUTTON_LEFT);
-         return Picture{800, 600, play.frames(5)};
-     }},
-    {"cake_in_flight",
-     [](Play& play) {
-         play.input.moveCursor({0.0, -60.0});
-         play.input.press(GLFW_MOUSE_BUTTON_LEFT);
-         play.frames(30);
-         play.input.release(GLFW_MOUSE_BUTTON_LEFT);
-         return Picture{800, 600, play.frames(6)};
-     }},
-    {"game_over",
-     [](Play& play) {
-         frosk::gameState->score = 300;
-         *frosk::timeLeft = -1.0;
-         return Picture{800, 600, play.frames(1)};
-     }},
 };
 
 } // namespace
