@@ -1,6 +1,7 @@
-// The scene tree and its meshes' texture filters: every draw hands each mesh
-// parent x child matrices, depth first, meshes before children; meshes die
-// before children; filters reach every texture; footprints through eye and light.
+// The scene tree: every draw hands each mesh parent x child matrices, depth
+// first, meshes before children; meshes die before children; footprints
+// through the eye and the light. (Whether the plain, glow and filter walks
+// reach every mesh shows in the key frames and the level-change filter test.)
 #include "datastructures/tree_node.h"
 #include "support/test_programs.h"
 
@@ -84,50 +85,6 @@ TEST_F(TreeNodeTest, TraversalsComposeParentTimesChildDepthFirstMeshesBeforeChil
     root.reset();
     EXPECT_EQ(calls, (Calls{{"destroyed root", glm::mat4(1)}, {"destroyed b1", glm::mat4(1)},
                             {"destroyed b2", glm::mat4(1)}, {"destroyed c", glm::mat4(1)}}));
-}
-
-// The non-virtual draws, seen in pixels: a red square in a child moved right,
-// a green one in a grandchild moved up as well. Each has a texture of its own
-// for the filters, whose magnification follows the minification.
-TEST_F(TreeNodeTest, PlainSecondaryAndFilterReachEveryMeshAtItsComposedMatrix)
-{
-    const auto second = secondary();
-    const GLuint textures[] = {rgbTexture(1, 1, {255, 255, 255}), rgbTexture(1, 1, {255, 255, 255})};
-    TreeNode root(translation(9, 9, 9));
-    root.children.push_back(std::make_unique<TreeNode>(translation(0.5f, 0, 0)));
-    root.children[0]->children.push_back(std::make_unique<TreeNode>(translation(0, 0.5f, 0)));
-    for (int i = 0; i < 2; ++i) {
-        const Shape shape = square(0, 0, 0.5f, 0.5f, 0, {1 - i, i, 0});
-        (i ? root.children[0]->children[0] : root.children[0])->meshes.push_back(std::make_unique<Mesh>(
-            program->programHandle, second->programHandle, shape.vertices, shape.indices, std::vector<GLuint>{textures[i]}, nullptr, nullptr));
-    }
-    testsupport::OffscreenTarget target(100, 100);
-    const glm::mat4 model = translation(-1, -1, 0) * glm::scale(glm::mat4(1.0f), glm::vec3(2, 2, 1));
-    for (bool secondary : {false, true}) {
-        target.clear({0, 0, 0, 1});
-        glUseProgram(program->programHandle);
-        secondary ? root.drawSecondary(model) : root.draw(model);
-        const glm::u8vec4 red(255, 0, 0, 255), green(0, 255, 0, 255), black(0, 0, 0, 255);
-        for (const auto& [x, y, colour] : {std::tuple{75, 25, red}, {75, 75, green}, {25, 25, black}, {25, 75, black}})
-            EXPECT_EQ(target.pixel(x, y), colour) << x << ", " << y << (secondary ? " secondary" : "");
-    }
-    target.unbind();
-
-    const std::pair<GLint, GLint> filters[] = {
-        {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}, {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST}, {GL_NEAREST, GL_NEAREST},
-        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}, {GL_LINEAR, GL_LINEAR}, {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}};
-    for (const auto& [min, mag] : filters) {
-        root.setTextureFilter(min);
-        for (GLuint texture : textures) {
-            GLint got[2] = {0, 0};
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &got[0]);
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &got[1]);
-            EXPECT_EQ(std::make_pair(got[0], got[1]), std::make_pair(min, mag)) << texture;
-        }
-    }
-    glDeleteTextures(2, textures);
-    EXPECT_EQ(testsupport::glErrors(), "");
 }
 
 // Before the eye a square shows where it lies; wholly behind it, nothing; a
