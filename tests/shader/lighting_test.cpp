@@ -1,6 +1,7 @@
 // What the key frames do not show of the lit programs, drawn through real
 // meshes and effects: eight toon bands, soft shadows and their ambient light,
-// highlights by squaring, the sky staying put and the glow's brightness.
+// highlights by squaring and the glow's brightness. (The sky is in the key
+// frames: wireframe shows it standing around the player.)
 // Pictures go to build/screenshots/.
 #include "support/test_programs.h"
 
@@ -140,39 +141,6 @@ TEST_F(Lighting, HighlightsBySquaringPaintWhatPowPainted)
         EXPECT_GT(bright, 50) << "a highlight in view to compare";
         EXPECT_LE(differing, 12);
     }
-    glDeleteTextures(1, &white);
-    EXPECT_EQ(testsupport::glErrors(), "");
-}
-
-// Far out on the play area the sky would otherwise reach past the far plane.
-TEST_F(Lighting, SkyStaysPutWhenThePlayerWalksAndTurnsWithTheCamera)
-{
-    const auto program = game("heaven");
-    Shape dome = sphere(glm::vec3(1), 16, 24);
-    for (auto& v : dome.vertices) {
-        v.color = v.position * 0.5f + 0.5f;
-        v.position *= 150.0f;
-    }
-    const GLuint white = rgbTexture(1, 1, {255, 255, 255});
-    const auto heaven = mesh(program->programHandle, dome, {white});
-    const auto render = [&](const glm::vec3& eye, const glm::vec3& forward) {
-        look(eye, eye + forward, {program->programHandle});
-        target->clear({0, 0, 0, 1});
-        heaven->draw(glm::mat4(1.0f));
-        return pixels();
-    };
-    const auto largestDifference = [](const std::vector<glm::u8vec4>& a, const std::vector<glm::u8vec4>& b) {
-        int largest = 0;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            for (int c = 0; c < 4; ++c)
-                largest = std::max(largest, std::abs(int(a[i][c]) - int(b[i][c])));
-        return largest;
-    };
-    const glm::vec3 north(0, 0.2f, 1);
-    const std::vector<glm::u8vec4> atHome = render(glm::vec3(0), north);
-    EXPECT_LE(largestDifference(render(glm::vec3(45, 3, -30), north), atHome), 2);
-    EXPECT_GT(largestDifference(render(glm::vec3(0), glm::vec3(1, 0.2f, 0)), atHome), 40) << "turning shows more sky";
-    EXPECT_GT(atHome[0].r + atHome[0].g + atHome[0].b, 0) << "the dome is drawn";
     glDeleteTextures(1, &white);
     EXPECT_EQ(testsupport::glErrors(), "");
 }

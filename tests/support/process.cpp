@@ -1,6 +1,5 @@
 #include "support/process.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -60,24 +59,6 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The process that owns a window, as its toolkit declares it; 0 if it does not.
-long windowProcess(Display* display, Window window)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long owner = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data != nullptr) {
-        if (format == 32 && count == 1)
-            owner = *reinterpret_cast<long*>(data);
-        XFree(data);
-    }
-    return owner;
-}
-
 // Windows of other programs on the test display come and go while the tree
 // is walked; asking about one that has just gone is an error, which Xlib's
 // own handler answers by ending the test. A window that has gone is simply
@@ -87,13 +68,13 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// Other programs on the test display may show a window with the same title
-// (autoplay runs beside these tests), so the window must also be this game's.
-unsigned long findWindow(Display* display, Window window, const std::string& title, pid_t owner)
+// Each windowed test has an X server of its own (see test_display.sh), so the
+// game's window is the one with its title.
+unsigned long findWindow(Display* display, Window window, const std::string& title)
 {
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name != nullptr) {
-        const bool match = title == name && windowProcess(display, window) == owner;
+        const bool match = title == name;
         XFree(name);
         if (match)
             return window;
@@ -104,7 +85,7 @@ unsigned long findWindow(Display* display, Window window, const std::string& tit
     unsigned long found = 0;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && found == 0; ++i)
-            found = findWindow(display, children[i], title, owner);
+            found = findWindow(display, children[i], title);
         if (children != nullptr)
             XFree(children);
     }
@@ -136,9 +117,6 @@ GameProcess::GameProcess(const std::string& directory, const std::map<std::strin
         const char* asan = std::getenv("ASAN_OPTIONS");
         setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
 #endif
-        // The tester's own settings in ~/.config stay out of the test: the
-        // game reads the config.conf of its folder unless a test says otherwise.
-        setenv("XDG_CONFIG_HOME", (directory + "/no-player-config").c_str(), 1);
         for (const auto& [key, value] : environment)
             setenv(key.c_str(), value.c_str(), 1);
         const std::string binary = program.empty() ? directory + "/crumbrise" : program;
@@ -194,7 +172,7 @@ unsigned long GameProcess::waitForWindow(const std::string& title, double second
     const auto start = std::chrono::steady_clock::now();
     unsigned long window = 0;
     while (window == 0 && running() && secondsSince(start) < seconds) {
-        window = findWindow(display, DefaultRootWindow(display), title, pid);
+        window = findWindow(display, DefaultRootWindow(display), title);
         if (window == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

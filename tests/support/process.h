@@ -32,8 +32,7 @@ struct GameResult {
 // The game binary running in its own process, started from `directory` with
 // standard input from /dev/null, the extra environment given and the test's
 // X display. The program is the `crumbrise` in `directory` unless another is
-// named. XDG_CONFIG_HOME points at a folder that does not exist unless the
-// environment given sets it. Killed when destroyed if it is still running.
+// named. Killed when destroyed if it is still running.
 class GameProcess {
 public:
     GameProcess(const std::string& directory, const std::map<std::string, std::string>& environment = {},
