@@ -34,8 +34,7 @@ std::string scratchFile(const std::string& name, const std::string& text)
     return (folder / name).string();
 }
 
-} // namespace
-
+// A program from GLSL text (written to a scratch file first: programs are read from files).
 std::unique_ptr<frosk::Shader> build(const std::string& vertexSource, const std::string& fragmentSource)
 {
     static int count = 0;
@@ -44,16 +43,12 @@ std::unique_ptr<frosk::Shader> build(const std::string& vertexSource, const std:
                                            scratchFile(std::to_string(count) + ".frag", fragmentSource));
 }
 
+} // namespace
+
 std::unique_ptr<frosk::Shader> game(const std::string& vertex, const std::string& fragment)
 {
     return std::make_unique<frosk::Shader>("Shader/" + vertex + ".vert",
                                            "Shader/" + (fragment.empty() ? vertex : fragment) + ".frag");
-}
-
-std::unique_ptr<frosk::Shader> plainColour()
-{
-    return build(plainVertex, "in vec3 vColor; in vec2 vUv; out vec4 fragColor;\n"
-                              "void main() { fragColor = vec4(vColor, 1.0); }");
 }
 
 std::unique_ptr<frosk::Shader> plainTexture()

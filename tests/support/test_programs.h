@@ -18,14 +18,10 @@
 
 namespace testprograms {
 
-// A program from GLSL text (written to a scratch file first: programs are read from files).
-std::unique_ptr<frosk::Shader> build(const std::string& vertexSource, const std::string& fragmentSource);
 // The game's program of Shader/<vertex>.vert and Shader/<fragment>.frag.
 std::unique_ptr<frosk::Shader> game(const std::string& vertex, const std::string& fragment = "");
 
-// "modelMatrix" straight to clip space; the vertex colour.
-std::unique_ptr<frosk::Shader> plainColour();
-// The same, times "colorTexture" at "uv".
+// "modelMatrix" straight to clip space; the vertex colour times "colorTexture" at "uv".
 std::unique_ptr<frosk::Shader> plainTexture();
 // "position" at 0 and "color" at location 5, as a second program may have them.
 std::unique_ptr<frosk::Shader> secondary();
