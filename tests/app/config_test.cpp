@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -74,19 +73,14 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
     };
     std::vector<Case> cases = {
         // Sizes are echoed in file order.
-        {"resolutiony=720\nresolutionx = 1280\nfullscreen = true\n", "1280x720 fullscreen",
-         "Resolutiony: 720\nResolutionx: 1280\n"},
-        // Only the exact word true turns full screen on.
-        {"fullscreen = True\n", defaults, unchecked},
-        {"fullscreen = true\nfullscreen = yes\n", defaults, unchecked},
+        {"resolutionx = 640\nresolutiony=720\nresolutionx = 1280\nfullscreen = true\n", "1280x720 fullscreen",
+         "Resolutionx: 640\nResolutiony: 720\nResolutionx: 1280\n"},
+        // Only the exact word true turns full screen on; anything else turns it off.
+        {"fullscreen = true\nfullscreen = True\n", defaults, unchecked},
         // The pair is found anywhere in the line; other lines change nothing.
-        {"resolutionx = 1024 # my monitor\n", "1024x600", unchecked},
-        {"# resolutionx = 640\n", "640x600", unchecked},
-        {"resolutionx = 1024px\n", "1024x600", unchecked},
+        {"# resolutionx = 1024px # my monitor\n", "1024x600", unchecked},
         {"resolutionx: 1024\nresolution x = 1024\nRESOLUTIONX = 1024\n\n=\n", defaults, ""},
-        {"resolutionx = 1024\nresolutionx = 640\n", "640x600", unchecked},
-        {"resolutiony = 700", "800x700", unchecked},
-        {"resolutiony = 700\r\n", "800x700", unchecked},
+        {"resolutionx = 700\r\nresolutiony = 700", "700x700", unchecked},
         {"resolutiony = 720\nresolutiony = huge\n", "800x720", unchecked},
         {"resolutionx = 2147483647\n", "2147483647x600", unchecked},
         {garbage + "\nresolutionx = 900\n", "900x600", unchecked},
@@ -125,33 +119,7 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
 
 // The player's file among real files in a temporary folder, looked up from
 // there as the working directory; environment and directory are put back.
-class PlayersConfigFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
-            saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
-        previousDirectory = fs::current_path();
-    }
-    void TearDown() override
-    {
-        set("HOME", saved[0] ? saved[0]->c_str() : nullptr);
-        set("XDG_CONFIG_HOME", saved[1] ? saved[1]->c_str() : nullptr);
-        fs::current_path(previousDirectory);
-    }
-    static void set(const char* name, const char* value)
-    {
-        if (value == nullptr)
-            unsetenv(name);
-        else
-            setenv(name, value, 1);
-    }
-
-    std::vector<std::optional<std::string>> saved;
-    fs::path previousDirectory;
-};
-
-TEST_F(PlayersConfigFile, IsXdgConfigHomesOrHomesDotConfigOrTheOneBesideTheData)
+TEST(PlayersConfigFile, IsXdgConfigHomesOrHomesDotConfigOrTheOneBesideTheData)
 {
     // "@/" is the temporary folder; HOME is "@/home" when set. Each config home
     // listed gets a crumbrise/config.conf (a folder of that name when it ends in /).
@@ -173,6 +141,17 @@ TEST_F(PlayersConfigFile, IsXdgConfigHomesOrHomesDotConfigOrTheOneBesideTheData)
         {false, nullptr, {"xdg"}, "config.conf"},
         {false, "@/xdg", {"xdg"}, "@/xdg"},
     };
+    const auto set = [](const char* name, const char* value) {
+        if (value == nullptr)
+            unsetenv(name);
+        else
+            setenv(name, value, 1);
+    };
+    // Put back as they were; empty and unset mean the same to the game.
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedHome = home ? home : "", savedXdg = xdg ? xdg : "";
+    const fs::path previousDirectory = fs::current_path();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xdg ? c.xdg : "unset") + (c.home ? " with HOME" : " without HOME"));
         char pattern[] = "/tmp/crumbrise-home-XXXXXX";
@@ -193,6 +172,8 @@ TEST_F(PlayersConfigFile, IsXdgConfigHomesOrHomesDotConfigOrTheOneBesideTheData)
         fs::current_path(previousDirectory);
         fs::remove_all(root);
     }
+    set("HOME", savedHome.empty() ? nullptr : savedHome.c_str());
+    set("XDG_CONFIG_HOME", savedXdg.empty() ? nullptr : savedXdg.c_str());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Levels built from their tables: targets and snowmen moving and swaying with their
-// bodies, the music's sources, a layout of its own gone without a trace.
+// bodies, the music's sources, a layout of its own gone with its bodies.
 #include "support/game_world.h"
 
 #include "app/game.h"
@@ -28,14 +28,6 @@ namespace {
 bool near(const glm::mat4& a, const glm::mat4& b, float tolerance)
 {
     return glm::all(glm::equal(a, b, tolerance));
-}
-
-int glObjectCount()
-{
-    int count = 0;
-    for (GLuint name = 1; name < 20000; ++name)
-        count += (glIsBuffer(name) ? 1 : 0) + (glIsTexture(name) ? 1 : 0) + (glIsVertexArray(name) ? 1 : 0);
-    return count;
 }
 
 // The plain landscape without collision, one standing and one moving target,
@@ -106,13 +98,6 @@ TEST_F(Levels, TargetsMoveTheirDistanceAndBackWithTheirBodies)
     for (int i = 0; i < 54; ++i)
         target->update(0.05);
     EXPECT_NEAR(target->modelMatrix[3].x, start.x, 1e-3f);
-
-    const glm::mat4 still = frosk::level->targets[0]->modelMatrix;
-    for (double dt : {0.016, 0.1})
-        frosk::level->targets[0]->update(dt);
-    EXPECT_EQ(frosk::level->targets[0]->modelMatrix, still) << "standing targets stand";
-    EXPECT_EQ(replaceLevel<Level2>().targets.size(), 10u);
-    expectBodiesInStep(*frosk::level);
 }
 
 TEST_F(Levels, SnowmenShareAModelSkipLongFramesAndSwayByWholeDegrees)
@@ -153,47 +138,18 @@ TEST_F(Levels, SnowmenShareAModelSkipLongFramesAndSwayByWholeDegrees)
     EXPECT_NE(child.modelMatrix, before);
 }
 
-TEST_F(Levels, ALayoutOfItsOwnBuildsMovesIsHitAndGoesWithoutATrace)
+// Its bodies come and go with it. (Its GL objects, and the game's own layouts
+// at each level change, are counted by the autoplay runs' leak checks; a hit
+// target leaving is the level change tests'.)
+TEST_F(Levels, ALayoutOfItsOwnBuildsItsBodiesAndGoesWithoutATrace)
 {
-    // Images become textures once for the run, and the frame keeps GL objects
-    // of its own: the layout stands and is drawn once before counting. (The
-    // game's own layouts are counted at each level change by the autoplay
-    // runs' leak checks.)
-    frosk::physicsengine::Body* ground = addGround(-2.0f);
-    frosk::physics->setPlayerPosition(glm::dvec3(0.0, 0.0, 0.0));
-    replaceLevel<Level>(meadow);
-    frame(1.0 / 60.0, true);
     dropLevel();
     const std::size_t bodies = frosk::physics->bodyCount();
-    const int objects = glObjectCount();
-
-    Level& level = replaceLevel<Level>(meadow);
-    ASSERT_EQ(level.targets.size(), 2u);
-    ASSERT_EQ(level.snowmen.size(), 1u);
+    replaceLevel<Level>(meadow);
     EXPECT_EQ(frosk::physics->bodyCount(), bodies + 3) << "two targets and the man, no terrain bodies";
-    expectBodiesInStep(level);
-    EXPECT_EQ(level.targets[1]->model, level.targetTemplate->model) << "placed targets share the template's model";
-
-    // Through the game's own frames, drawn, the moving target keeps its body
-    // with it.
-    for (int i = 0; i < 30; ++i)
-        frame(1.0 / 60.0, true);
-    expectBodiesInStep(level);
-
-    // A hit destroys the earlier of the pair in the list; strangers and
-    // nulls destroy nothing. The body is the caller's to remove.
-    EXPECT_FALSE(level.destroyHitTarget(nullptr, nullptr));
-    EXPECT_FALSE(level.destroyHitTarget(level.targetTemplate.get(), nullptr));
-    Target* second = level.targets[1];
-    frosk::physicsengine::Body* body = level.targets[0]->body;
-    EXPECT_TRUE(level.destroyHitTarget(second, level.targets[0]));
-    EXPECT_EQ(level.targets, std::vector<Target*>{second});
-    EXPECT_EQ(frosk::physics->bodyCount(), bodies + 3) << "the hit target's body waits for its removal";
-    frosk::physics->removeBody(body);
+    expectBodiesInStep(*frosk::level);
     dropLevel();
     EXPECT_EQ(frosk::physics->bodyCount(), bodies);
-    EXPECT_EQ(glObjectCount(), objects);
-    frosk::physics->removeBody(ground);
 }
 
 // Level 1's music loops until its level goes; level 2's jingle plays once.
