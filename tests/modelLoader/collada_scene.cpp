@@ -20,24 +20,6 @@ Mesh quad(const glm::vec3& colour)
     return mesh;
 }
 
-Mesh cube(float half, const glm::vec3& colour)
-{
-    Mesh cube;
-    const glm::vec3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {1.0f, -1.0f}) {
-            const glm::vec3 n = axes[axis] * side, u = axes[(axis + 1) % 3] * side, v = axes[(axis + 2) % 3];
-            const auto base = static_cast<unsigned>(cube.positions.size());
-            for (const glm::vec2& c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-                cube.positions.push_back(half * (n + c.x * u + c.y * v));
-                cube.normals.push_back(n);
-                cube.colours.push_back(colour);
-            }
-            cube.faces.insert(cube.faces.end(), {{base, base + 1, base + 2}, {base, base + 2, base + 3}});
-        }
-    return cube;
-}
-
 Mesh triangles(const std::vector<glm::vec3>& positions, const std::vector<unsigned>& indices)
 {
     Mesh mesh;
