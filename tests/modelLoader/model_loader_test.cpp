@@ -63,13 +63,16 @@ protected:
 
 } // namespace
 
-// Corners without colours take their material's diffuse colour (black when it
-// has none); corners alike in everything are one vertex, colour alone keeps
-// two apart. (Positions, normals, uvs, vertex colours, transforms: the key frames.)
-TEST_F(ModelLoaderTest, CornersWithoutColoursTakeTheMaterialsAndAlikeCornersAreOneVertex)
+// What each mesh becomes: corners without colours take their material's
+// diffuse colour (black when it has none); corners alike in everything are one
+// vertex, colour alone keeps two apart; what cannot be drawn is left out with
+// a message and the rest loads. Assimp's binary form keeps the scene as built:
+// its COLLADA writer adds a diffuse colour, its reader refuses some of these.
+// (Positions, normals, uvs, vertex colours, transforms: the key frames.)
+TEST_F(ModelLoaderTest, MeshesTakeTheirMaterialsColourJoinAlikeCornersAndLeaveOutWhatCannotBeDrawn)
 {
-    testscene::Mesh plain = testscene::quad({}), black = plain;
-    testscene::Mesh twoTone = testscene::triangles({}, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    testscene::Mesh plain = testscene::quad({}), black = plain, points = testscene::quad({1, 0, 0}), bareLines = points;
+    testscene::Mesh mixed = points, twoTone = testscene::triangles({}, {0, 1, 2, 3, 4, 5, 6, 7, 8});
     plain.colours.clear();
     black.colours.clear();
     black.material = 1;
@@ -79,14 +82,22 @@ TEST_F(ModelLoaderTest, CornersWithoutColoursTakeTheMaterialsAndAlikeCornersAreO
         twoTone.normals.emplace_back(0, 0, 1);
         twoTone.colours.emplace_back(i / 3 == 1, 0, 1);
     }
-    testscene::Scene scene = testscene::flat({plain, black, twoTone});
+    points.faces = {{0}, {1}, {2}};
+    bareLines.normals.clear();
+    bareLines.faces = {{0, 1}, {1, 2}};
+    mixed.faces = {{0, 1, 2}, {2, 3}};
+    testscene::Scene scene = testscene::flat({points, plain, bareLines, mixed, black, twoTone});
     scene.materials = {testscene::Material{{0.25f, 0.5f, 0.75f}, true, {}}, testscene::Material{{}, false, {}}};
-    // Assimp's binary form: its COLLADA writer puts in a diffuse colour of its own.
-    const auto root = load(scene, "corners.assbin");
-    ASSERT_EQ(root->meshes.size(), 3u);
+    std::string printed;
+    const auto root = load(scene, "meshes.assbin", &printed);
+    EXPECT_EQ(printed, "Model meshes.assbin, mesh 0 \"\": it has only points and lines; it is left out\n"
+                       "Model meshes.assbin, mesh 2 \"\": it has no normals; it is left out\n"
+                       "Model meshes.assbin, mesh 3 \"\": point and line faces left out: 1\n");
+    ASSERT_EQ(root->meshes.size(), 4u);
     EXPECT_EQ(root->meshes[0]->vertices[0].color, glm::vec3(0.25f, 0.5f, 0.75f));
-    EXPECT_EQ(root->meshes[1]->vertices[0].color, glm::vec3(0.0f));
-    EXPECT_EQ(root->meshes[2]->vertices.size(), 6u);
+    EXPECT_EQ(root->meshes[1]->indices, (std::vector<GLuint>{0, 1, 2}));
+    EXPECT_EQ(root->meshes[2]->vertices[0].color, glm::vec3(0.0f));
+    EXPECT_EQ(root->meshes[3]->vertices.size(), 6u);
 }
 
 // One image on two materials (one path with "./"), one with a texel just
@@ -139,26 +150,6 @@ TEST_F(ModelLoaderTest, SecondProgramGoesToTheMeshesOfThatLoadOnly)
                                    : loader.loadModel(program->programHandle, "glow.assbin");
         EXPECT_EQ(root->meshes.at(0)->secondProgram, expected);
     }
-}
-
-// Assimp's binary form keeps what its COLLADA reader would already refuse or
-// turn into an incomplete scene.
-TEST_F(ModelLoaderTest, MeshesWithNothingToDrawAreLeftOutWithAMessageAndTheRestLoads)
-{
-    testscene::Mesh points = testscene::quad({1, 0, 0}), bareLines = points, mixed = testscene::quad({0, 0, 1});
-    points.faces = {{0}, {1}, {2}};
-    bareLines.normals.clear();
-    bareLines.faces = {{0, 1}, {1, 2}};
-    mixed.faces = {{0, 1, 2}, {2, 3}};
-    std::string printed;
-    const auto root = load(testscene::flat({points, testscene::quad({0, 1, 0}), bareLines, mixed}), "sparse.assbin",
-                           &printed);
-    EXPECT_EQ(printed, "Model sparse.assbin, mesh 0 \"\": it has only points and lines; it is left out\n"
-                       "Model sparse.assbin, mesh 2 \"\": it has no normals; it is left out\n"
-                       "Model sparse.assbin, mesh 3 \"\": point and line faces left out: 1\n");
-    ASSERT_EQ(root->meshes.size(), 2u);
-    EXPECT_EQ(root->meshes[0]->vertices[0].color, glm::vec3(0, 1, 0));
-    EXPECT_EQ(root->meshes[1]->indices, (std::vector<GLuint>{0, 1, 2}));
 }
 
 // A file that cannot be read, or that Assimp refuses or reads incomplete,
