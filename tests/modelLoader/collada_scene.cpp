@@ -107,7 +107,6 @@ aiNode* buildNode(const Node& node)
 aiMesh* buildMesh(const Mesh& mesh)
 {
     auto* out = new aiMesh;
-    out->mName = mesh.name;
     out->mMaterialIndex = mesh.material;
     out->mNumVertices = static_cast<unsigned>(mesh.positions.size());
     out->mVertices = arrayOf<aiVector3D>(mesh.positions, toAi);
@@ -129,11 +128,9 @@ aiMesh* buildMesh(const Mesh& mesh)
     return out;
 }
 
-aiMaterial* buildMaterial(const Material& material, unsigned index)
+aiMaterial* buildMaterial(const Material& material)
 {
     auto* out = new aiMaterial;
-    const aiString name("material" + std::to_string(index));
-    out->AddProperty(&name, AI_MATKEY_NAME);
     const aiColor4D diffuse(material.diffuse.r, material.diffuse.g, material.diffuse.b, 1.0f);
     if (material.hasDiffuse)
         out->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
@@ -151,9 +148,7 @@ bool write(const Scene& scene, const std::string& path)
     auto out = std::make_unique<aiScene>();
     out->mRootNode = buildNode(scene.root);
     out->mNumMaterials = static_cast<unsigned>(scene.materials.size());
-    out->mMaterials = new aiMaterial*[scene.materials.size()];
-    for (unsigned i = 0; i < out->mNumMaterials; ++i)
-        out->mMaterials[i] = buildMaterial(scene.materials[i], i);
+    out->mMaterials = arrayOf<aiMaterial*>(scene.materials, buildMaterial);
     out->mNumMeshes = static_cast<unsigned>(scene.meshes.size());
     out->mMeshes = arrayOf<aiMesh*>(scene.meshes, buildMesh);
     const std::filesystem::path file(path);

@@ -17,7 +17,6 @@ struct Material {
 };
 
 struct Mesh {
-    std::string name = "mesh";
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals; // empty: none in the file
     std::vector<glm::vec3> colours; // empty: none in the file

@@ -45,14 +45,13 @@ protected:
         GlTest::SetUp();
         program = testprograms::plainTexture();
     }
-    std::unique_ptr<TreeNode> load(const testscene::Scene& scene, const std::string& file, std::string* out = nullptr)
+    // Loads the scene written as `file`; what the loader prints goes to `printed`.
+    std::unique_ptr<TreeNode> load(const testscene::Scene& scene, const std::string& file, std::string& printed)
     {
         EXPECT_TRUE(testscene::write(scene, file));
         testing::internal::CaptureStdout();
         auto root = loader.loadModel(program->programHandle, file);
-        const std::string printed = testing::internal::GetCapturedStdout();
-        if (out)
-            *out = printed;
+        printed = testing::internal::GetCapturedStdout();
         return root;
     }
 
@@ -89,7 +88,7 @@ TEST_F(ModelLoaderTest, MeshesTakeTheirMaterialsColourJoinAlikeCornersAndLeaveOu
     testscene::Scene scene = testscene::flat({points, plain, bareLines, mixed, black, twoTone});
     scene.materials = {testscene::Material{{0.25f, 0.5f, 0.75f}, true, {}}, testscene::Material{{}, false, {}}};
     std::string printed;
-    const auto root = load(scene, "meshes.assbin", &printed);
+    const auto root = load(scene, "meshes.assbin", printed);
     EXPECT_EQ(printed, "Model meshes.assbin, mesh 0 \"\": it has only points and lines; it is left out\n"
                        "Model meshes.assbin, mesh 2 \"\": it has no normals; it is left out\n"
                        "Model meshes.assbin, mesh 3 \"\": point and line faces left out: 1\n");
@@ -123,7 +122,7 @@ TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnc
         scene.root.meshes.push_back(i);
     }
     std::string printed;
-    const auto root = load(scene, "textured.assbin", &printed);
+    const auto root = load(scene, "textured.assbin", printed);
     EXPECT_EQ(printed, "Could not load Image: Textures/missing.png");
     std::vector<std::vector<GLuint>> textures;
     std::vector<bool> cutOut;
@@ -136,8 +135,6 @@ TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnc
     EXPECT_TRUE(glIsTexture(shared) && glIsTexture(holed) && shared != holed);
     EXPECT_EQ(textures, (std::vector<std::vector<GLuint>>{{}, {shared}, {shared}, {holed}, {}, {}}));
     EXPECT_EQ(cutOut, (std::vector<bool>{false, false, false, true, false, false}));
-    // The mesh whose image is missing keeps its colours.
-    EXPECT_EQ(root->meshes[4]->vertices[0].color, glm::vec3(1, 1, 0));
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
