@@ -138,6 +138,8 @@ TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnc
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
+// A loader that gave a second (glow) program once gives none on its next plain
+// load. (A glow program missing from its meshes: the glow key frame.)
 TEST_F(ModelLoaderTest, SecondProgramGoesToTheMeshesOfThatLoadOnly)
 {
     ASSERT_TRUE(testscene::write(testscene::flat({testscene::quad({1, 0, 0})}), "glow.assbin"));
