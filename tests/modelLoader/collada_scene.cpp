@@ -20,24 +20,6 @@ Mesh quad(const glm::vec3& colour)
     return mesh;
 }
 
-Mesh cube(float half, const glm::vec3& colour)
-{
-    Mesh cube;
-    const glm::vec3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {1.0f, -1.0f}) {
-            const glm::vec3 n = axes[axis] * side, u = axes[(axis + 1) % 3] * side, v = axes[(axis + 2) % 3];
-            const auto base = static_cast<unsigned>(cube.positions.size());
-            for (const glm::vec2& c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-                cube.positions.push_back(half * (n + c.x * u + c.y * v));
-                cube.normals.push_back(n);
-                cube.colours.push_back(colour);
-            }
-            cube.faces.insert(cube.faces.end(), {{base, base + 1, base + 2}, {base, base + 2, base + 3}});
-        }
-    return cube;
-}
-
 Mesh triangles(const std::vector<glm::vec3>& positions, const std::vector<unsigned>& indices)
 {
     Mesh mesh;
@@ -125,7 +107,6 @@ aiNode* buildNode(const Node& node)
 aiMesh* buildMesh(const Mesh& mesh)
 {
     auto* out = new aiMesh;
-    out->mName = mesh.name;
     out->mMaterialIndex = mesh.material;
     out->mNumVertices = static_cast<unsigned>(mesh.positions.size());
     out->mVertices = arrayOf<aiVector3D>(mesh.positions, toAi);
@@ -147,11 +128,9 @@ aiMesh* buildMesh(const Mesh& mesh)
     return out;
 }
 
-aiMaterial* buildMaterial(const Material& material, unsigned index)
+aiMaterial* buildMaterial(const Material& material)
 {
     auto* out = new aiMaterial;
-    const aiString name("material" + std::to_string(index));
-    out->AddProperty(&name, AI_MATKEY_NAME);
     const aiColor4D diffuse(material.diffuse.r, material.diffuse.g, material.diffuse.b, 1.0f);
     if (material.hasDiffuse)
         out->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
@@ -169,9 +148,7 @@ bool write(const Scene& scene, const std::string& path)
     auto out = std::make_unique<aiScene>();
     out->mRootNode = buildNode(scene.root);
     out->mNumMaterials = static_cast<unsigned>(scene.materials.size());
-    out->mMaterials = new aiMaterial*[scene.materials.size()];
-    for (unsigned i = 0; i < out->mNumMaterials; ++i)
-        out->mMaterials[i] = buildMaterial(scene.materials[i], i);
+    out->mMaterials = arrayOf<aiMaterial*>(scene.materials, buildMaterial);
     out->mNumMeshes = static_cast<unsigned>(scene.meshes.size());
     out->mMeshes = arrayOf<aiMesh*>(scene.meshes, buildMesh);
     const std::filesystem::path file(path);

@@ -17,7 +17,6 @@ struct Material {
 };
 
 struct Mesh {
-    std::string name = "mesh";
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals; // empty: none in the file
     std::vector<glm::vec3> colours; // empty: none in the file
@@ -44,8 +43,6 @@ struct Scene {
 
 // A unit quad in the x-y plane facing +z, (0, 0) to (1, 1), uv from its corners.
 Mesh quad(const glm::vec3& colour);
-// A cube of half size `half` about the origin with a normal per face.
-Mesh cube(float half, const glm::vec3& colour);
 // Bare triangles (no normals, colours or uvs), as collision models are.
 Mesh triangles(const std::vector<glm::vec3>& positions, const std::vector<unsigned>& indices);
 // A flat square of size x size centred on the origin at height y, cells x

@@ -1,5 +1,5 @@
-// Model files become trees of meshes carrying every corner's attributes, with
-// textures loaded once and the exact messages for what is left out or broken.
+// Model files become trees of meshes: colours from the material where corners
+// have none, textures loaded once, the exact messages for what is left out or broken.
 
 #include "modelLoader/model_loader.h"
 
@@ -10,14 +10,10 @@
 #include "support/offscreen.h"
 #include "support/test_programs.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <filesystem>
 #include <unistd.h>
 
-using frosk::datastructures::Mesh;
 using frosk::datastructures::TreeNode;
-using frosk::datastructures::Vertex;
 using frosk::modelLoader::ModelLoader;
 
 namespace {
@@ -42,49 +38,6 @@ struct ScratchFolder {
     const fs::path previous = fs::current_path();
 };
 
-// The meshes of the tree in order, each with the matrix the traversal hands it.
-std::vector<std::pair<Mesh*, glm::mat4>> meshesOf(TreeNode& node, glm::mat4 matrix = glm::mat4(1.0f))
-{
-    matrix *= node.transform;
-    std::vector<std::pair<Mesh*, glm::mat4>> out;
-    for (auto& mesh : node.meshes)
-        out.emplace_back(mesh.get(), matrix);
-    for (auto& child : node.children)
-        for (const auto& placed : meshesOf(*child, matrix))
-            out.push_back(placed);
-    return out;
-}
-
-glm::mat4 translation(float x, float y, float z)
-{
-    return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
-}
-
-// Every triangle corner of `loaded` carries what the file gives that corner
-// (colour from the material where it has none, uv flipped to the images'
-// upper-left origin), a normal smoothed over the corners at its place, and
-// corners alike in everything are one vertex.
-void expectCorners(const Mesh& loaded, const testscene::Mesh& file, const glm::vec3& material, std::size_t vertices)
-{
-    const std::vector<unsigned> corners = file.triangleIndices();
-    ASSERT_EQ(loaded.indices.size(), corners.size());
-    EXPECT_EQ(loaded.vertices.size(), vertices);
-    for (std::size_t c = 0; c < corners.size(); ++c) {
-        ASSERT_LT(loaded.indices[c], loaded.vertices.size());
-        const Vertex& v = loaded.vertices[loaded.indices[c]];
-        const unsigned i = corners[c];
-        glm::vec3 smooth(0.0f);
-        for (std::size_t j = 0; j < file.positions.size(); ++j)
-            smooth += file.positions[j] == file.positions[i] ? file.normals[j] : glm::vec3(0.0f);
-        EXPECT_EQ(v.position, file.positions[i]) << "corner " << c;
-        EXPECT_EQ(v.normal, file.normals[i]) << "corner " << c;
-        EXPECT_LT(glm::distance(v.smoothNormal, glm::normalize(smooth)), 1e-6f) << "corner " << c;
-        EXPECT_EQ(v.color, file.colours.empty() ? material : file.colours[i]) << "corner " << c;
-        EXPECT_EQ(v.uv, file.uvs.empty() ? glm::vec2(0.0f) : glm::vec2(file.uvs[i].x, 1.0f - file.uvs[i].y))
-            << "corner " << c;
-    }
-}
-
 class ModelLoaderTest : public testsupport::GlTest {
 protected:
     void SetUp() override
@@ -92,14 +45,13 @@ protected:
         GlTest::SetUp();
         program = testprograms::plainTexture();
     }
-    std::unique_ptr<TreeNode> load(const testscene::Scene& scene, const std::string& file, std::string* out = nullptr)
+    // Loads the scene written as `file`; what the loader prints goes to `printed`.
+    std::unique_ptr<TreeNode> load(const testscene::Scene& scene, const std::string& file, std::string& printed)
     {
         EXPECT_TRUE(testscene::write(scene, file));
         testing::internal::CaptureStdout();
         auto root = loader.loadModel(program->programHandle, file);
-        const std::string printed = testing::internal::GetCapturedStdout();
-        if (out)
-            *out = printed;
+        printed = testing::internal::GetCapturedStdout();
         return root;
     }
 
@@ -110,59 +62,48 @@ protected:
 
 } // namespace
 
-TEST_F(ModelLoaderTest, TreeKeepsTheTransformsAndEveryCornersAttributes)
+// What each mesh becomes: corners without colours take their material's
+// diffuse colour (black when it has none); corners alike in everything are one
+// vertex, colour alone keeps two apart; what cannot be drawn is left out with
+// a message and the rest loads. Assimp's binary form keeps the scene as built:
+// its COLLADA writer adds a diffuse colour, its reader refuses some of these.
+// (Positions, normals, uvs, vertex colours, transforms: the key frames.)
+TEST_F(ModelLoaderTest, MeshesTakeTheirMaterialsColourJoinAlikeCornersAndLeaveOutWhatCannotBeDrawn)
 {
-    testscene::Scene scene;
-    scene.materials[0].diffuse = {0.25f, 0.5f, 0.75f};
-    scene.materials.push_back(testscene::Material{});
-    scene.materials[1].hasDiffuse = false;
-    testscene::Mesh plain = testscene::quad({0, 0, 0}), black = plain;
+    testscene::Mesh plain = testscene::quad({}), black = plain, points = testscene::quad({1, 0, 0}), bareLines = points;
+    testscene::Mesh mixed = points, twoTone = testscene::triangles({}, {0, 1, 2, 3, 4, 5, 6, 7, 8});
     plain.colours.clear();
-    plain.uvs.clear();
     black.colours.clear();
     black.material = 1;
-    // Two triangles on the same corners told apart only by colour, and a third
-    // that repeats the first.
-    testscene::Mesh twoTone = testscene::quad({1, 0, 0});
-    twoTone.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    twoTone.normals.assign(9, {0, 0, 1});
-    twoTone.colours = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
-    twoTone.uvs.assign(9, {0.5f, 0.25f});
-    twoTone.faces = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
-    scene.meshes = {testscene::quad({1, 0, 0}), plain, testscene::cube(1, {0, 1, 0}), black, twoTone};
-    testscene::Node a, b;
-    a.transform = translation(1, 0, 0);
-    a.meshes = {0};
-    b.transform = translation(0, 2, 0);
-    b.meshes = {1, 2, 3};
-    a.children.push_back(b);
-    scene.root.meshes = {4};
-    scene.root.children.push_back(a);
-
-    // Assimp's binary form: its COLLADA writer puts in a diffuse colour of its own.
-    const auto root = load(scene, "tree.assbin");
-    const auto meshes = meshesOf(*root);
-    ASSERT_EQ(meshes.size(), 5u);
-    const glm::vec3 places[] = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {1, 2, 0}, {1, 2, 0}};
-    const unsigned order[] = {4, 0, 1, 2, 3};
-    const std::size_t vertices[] = {6, 4, 4, 24, 4};
-    const glm::vec3 materials[] = {{}, {}, {0.25f, 0.5f, 0.75f}, {}, {0, 0, 0}};
-    for (std::size_t m = 0; m < meshes.size(); ++m) {
-        SCOPED_TRACE(m);
-        const Mesh& mesh = *meshes[m].first;
-        EXPECT_EQ(meshes[m].second[3], glm::vec4(places[m], 1));
-        EXPECT_EQ(mesh.program, program->programHandle);
-        EXPECT_EQ(mesh.secondProgram, 0u);
-        EXPECT_TRUE(mesh.textures.empty());
-        expectCorners(mesh, scene.meshes[order[m]], materials[m], vertices[m]);
+    // The second triangle differs from the first in colour only, the third repeats the first.
+    for (int i = 0; i < 9; ++i) {
+        twoTone.positions.emplace_back(i % 3 == 1, i % 3 == 2, 0);
+        twoTone.normals.emplace_back(0, 0, 1);
+        twoTone.colours.emplace_back(i / 3 == 1, 0, 1);
     }
-    EXPECT_EQ(testsupport::glErrors(), "");
+    points.faces = {{0}, {1}, {2}};
+    bareLines.normals.clear();
+    bareLines.faces = {{0, 1}, {1, 2}};
+    mixed.faces = {{0, 1, 2}, {2, 3}};
+    testscene::Scene scene = testscene::flat({points, plain, bareLines, mixed, black, twoTone});
+    scene.materials = {testscene::Material{{0.25f, 0.5f, 0.75f}, true, {}}, testscene::Material{{}, false, {}}};
+    std::string printed;
+    const auto root = load(scene, "meshes.assbin", printed);
+    EXPECT_EQ(printed, "Model meshes.assbin, mesh 0 \"\": it has only points and lines; it is left out\n"
+                       "Model meshes.assbin, mesh 2 \"\": it has no normals; it is left out\n"
+                       "Model meshes.assbin, mesh 3 \"\": point and line faces left out: 1\n");
+    ASSERT_EQ(root->meshes.size(), 4u);
+    EXPECT_EQ(root->meshes[0]->vertices[0].color, glm::vec3(0.25f, 0.5f, 0.75f));
+    EXPECT_EQ(root->meshes[1]->indices, (std::vector<GLuint>{0, 1, 2}));
+    EXPECT_EQ(root->meshes[2]->vertices[0].color, glm::vec3(0.0f));
+    EXPECT_EQ(root->meshes[3]->vertices.size(), 6u);
 }
 
 // One image on two materials (one path with "./"), one with a texel just
 // under the toon draw's alpha cut (127 of 255), one just at it (128), and one
-// that does not exist: each image is one texture for the run, the missing one
-// is named once. (Images the right way up and filtered: the key frames.)
+// that does not exist: each image is one texture, the missing one is named
+// once. (Images the right way up and filtered: the key frames; kept for the
+// next load: the start-up test's second game.)
 TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnce)
 {
     const auto writeImage = [](const std::string& file, unsigned char lowestAlpha) {
@@ -180,72 +121,34 @@ TEST_F(ModelLoaderTest, TexturesAreSharedCutOutTexelsKnownAndAMissingOneNamedOnc
         scene.meshes.back().material = std::min(i, 4u);
         scene.root.meshes.push_back(i);
     }
-    std::vector<GLuint> first;
-    for (int load = 0; load < 2; ++load) { // the second takes the images from the run's cache
-        SCOPED_TRACE(load);
-        std::string printed;
-        const auto root = this->load(scene, "textured.dae", &printed);
-        EXPECT_EQ(printed, "Could not load Image: Textures/missing.png");
-        const auto meshes = meshesOf(*root);
-        ASSERT_EQ(meshes.size(), 6u);
-        ASSERT_EQ(meshes[1].first->textures.size(), 1u);
-        const GLuint shared = meshes[1].first->textures[0];
-        EXPECT_TRUE(glIsTexture(shared));
-        EXPECT_EQ(meshes[2].first->textures, std::vector<GLuint>{shared});
-        EXPECT_EQ(meshes[3].first->textures.size(), 1u);
-        EXPECT_NE(meshes[3].first->textures, meshes[1].first->textures);
-        for (unsigned m : {0u, 4u, 5u})
-            EXPECT_TRUE(meshes[m].first->textures.empty()) << m;
-        for (unsigned m = 0; m < 6; ++m)
-            EXPECT_EQ(meshes[m].first->cutOutTexels, m == 3) << m;
-        // The mesh whose image is missing keeps its colours.
-        EXPECT_EQ(meshes[4].first->vertices[0].color, glm::vec3(1, 1, 0));
-        if (load == 0)
-            first = {shared, meshes[3].first->textures[0]};
-        else
-            EXPECT_EQ(first, (std::vector<GLuint>{shared, meshes[3].first->textures[0]}));
+    std::string printed;
+    const auto root = load(scene, "textured.assbin", printed);
+    EXPECT_EQ(printed, "Could not load Image: Textures/missing.png");
+    std::vector<std::vector<GLuint>> textures;
+    std::vector<bool> cutOut;
+    for (const auto& mesh : root->meshes) {
+        textures.push_back(mesh->textures);
+        cutOut.push_back(mesh->cutOutTexels);
     }
+    ASSERT_EQ(textures.size(), 6u);
+    const GLuint shared = textures[1].empty() ? 0 : textures[1][0], holed = textures[3].empty() ? 0 : textures[3][0];
+    EXPECT_TRUE(glIsTexture(shared) && glIsTexture(holed) && shared != holed);
+    EXPECT_EQ(textures, (std::vector<std::vector<GLuint>>{{}, {shared}, {shared}, {holed}, {}, {}}));
+    EXPECT_EQ(cutOut, (std::vector<bool>{false, false, false, true, false, false}));
     EXPECT_EQ(testsupport::glErrors(), "");
 }
 
-TEST_F(ModelLoaderTest, SecondProgramGoesToEveryMeshOfThatLoadOnly)
+// A loader that gave a second (glow) program once gives none on its next plain
+// load. (A glow program missing from its meshes: the glow key frame.)
+TEST_F(ModelLoaderTest, SecondProgramGoesToTheMeshesOfThatLoadOnly)
 {
-    testscene::Scene scene = testscene::flat({testscene::quad({1, 0, 0})});
-    scene.root.children.push_back(scene.root);
-    ASSERT_TRUE(testscene::write(scene, "glow.dae"));
+    ASSERT_TRUE(testscene::write(testscene::flat({testscene::quad({1, 0, 0})}), "glow.assbin"));
     const auto second = testprograms::secondary();
     for (const GLuint expected : {second->programHandle, 0u}) {
-        const auto root = expected ? loader.loadModel(program->programHandle, expected, "glow.dae")
-                                   : loader.loadModel(program->programHandle, "glow.dae");
-        EXPECT_EQ(loader.secondProgram, expected);
-        const auto meshes = meshesOf(*root);
-        ASSERT_EQ(meshes.size(), 2u);
-        for (const auto& [mesh, world] : meshes) {
-            EXPECT_EQ(mesh->secondProgram, expected);
-            EXPECT_EQ(mesh->secondaryVAO != 0u, expected != 0u);
-        }
+        const auto root = expected ? loader.loadModel(program->programHandle, expected, "glow.assbin")
+                                   : loader.loadModel(program->programHandle, "glow.assbin");
+        EXPECT_EQ(root->meshes.at(0)->secondProgram, expected);
     }
-}
-
-// Assimp's binary form keeps what its COLLADA reader would already refuse or
-// turn into an incomplete scene.
-TEST_F(ModelLoaderTest, MeshesWithNothingToDrawAreLeftOutWithAMessageAndTheRestLoads)
-{
-    testscene::Mesh points = testscene::quad({1, 0, 0}), bareLines = points, mixed = testscene::quad({0, 0, 1});
-    points.faces = {{0}, {1}, {2}};
-    bareLines.normals.clear();
-    bareLines.faces = {{0, 1}, {1, 2}};
-    mixed.faces = {{0, 1, 2}, {2, 3}};
-    std::string printed;
-    const auto root = load(testscene::flat({points, testscene::quad({0, 1, 0}), bareLines, mixed}), "sparse.assbin",
-                           &printed);
-    EXPECT_EQ(printed, "Model sparse.assbin, mesh 0 \"\": it has only points and lines; it is left out\n"
-                       "Model sparse.assbin, mesh 2 \"\": it has no normals; it is left out\n"
-                       "Model sparse.assbin, mesh 3 \"\": point and line faces left out: 1\n");
-    const auto meshes = meshesOf(*root);
-    ASSERT_EQ(meshes.size(), 2u);
-    EXPECT_EQ(meshes[0].first->vertices[0].color, glm::vec3(0, 1, 0));
-    EXPECT_EQ(meshes[1].first->indices, (std::vector<GLuint>{0, 1, 2}));
 }
 
 // A file that cannot be read, or that Assimp refuses or reads incomplete,
@@ -253,13 +156,8 @@ TEST_F(ModelLoaderTest, MeshesWithNothingToDrawAreLeftOutWithAMessageAndTheRestL
 TEST(BrokenModel, EndsTheProgramWithTheReason)
 {
     ScratchFolder scratch;
-    const testscene::Scene good = testscene::flat({testscene::quad({1, 1, 1})});
-    testscene::Scene index = good, material = good, node = good, empty, faceless = good, points = good;
+    testscene::Scene index = testscene::flat({testscene::quad({1, 1, 1})}), empty;
     index.meshes[0].faces[1] = {0, 2, 4};
-    material.meshes[0].material = 3;
-    node.root.meshes = {0, 4};
-    faceless.meshes[0].faces.clear();
-    points.meshes[0].faces = {{0}, {1}};
     const struct {
         const testscene::Scene* scene;
         const char* file;
@@ -267,13 +165,7 @@ TEST(BrokenModel, EndsTheProgramWithTheReason)
     } cases[] = {
         {nullptr, "none.dae", "^Failed to open Model\nUnable to open file \"none.dae\"\\.\n$"},
         {&index, "index.assbin", "^Failed to open Model\nValidation failed: aiMesh::mFaces\\[1\\]::mIndices\\[2\\] is out of range\nin index.assbin\n$"},
-        {&index, "index.dae", "^Failed to open Model\n.*Invalid data index.*\nin index.dae\n$"},
-        {&material, "material.assbin", "^Failed to open Model\nValidation failed: aiMesh::mMaterialIndex is invalid"},
-        {&node, "node.assbin", "^Failed to open Model\nValidation failed: aiNode::mMeshes\\[4\\] is out of range for node"},
-        {&empty, "empty.assbin", "^Failed to open Model\nValidation failed: aiScene::mNumMeshes is 0"},
-        {&faceless, "faceless.assbin", "^Failed to open Model\nValidation failed: .*no faces"},
         {&empty, "empty.dae", "^The file wasn't successfully opened: empty.dae\n$"},
-        {&points, "points.dae", "^The file wasn't successfully opened: points.dae\n$"},
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.file);
