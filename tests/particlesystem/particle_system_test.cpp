@@ -1,5 +1,5 @@
-// Particle bursts on the GPU: their records as read back, their clock, the
-// image of each kind and the GL objects they free.
+// Particle bursts on the GPU: their records as read back (flying, then retired
+// where they end), their clock, the image of each kind and the GL objects they free.
 #include "particlesystem/particle_system.h"
 
 #include "common/camera.h"
@@ -70,16 +70,26 @@ TEST_F(Burst, FiveHundredRandomParticlesStartAtTheEmitterAgeInShortFramesOnlyAnd
     system->update(0.099f);
     EXPECT_FLOAT_EQ(system->time, 0.099f);
     EXPECT_EQ(system->current, 1);
-    // The newest records are in the buffer the next update reads.
+    // The newest records are in the buffer the next update reads; the type
+    // carries the phase of life.
     int moved = 0;
     for (const Particle& p : records(system->particleBuffers[0])) {
         EXPECT_FLOAT_EQ(p.age, 0.099f);
+        EXPECT_NEAR(p.type, 0.099f / p.lifetime, 1e-5f);
         moved += glm::length(p.position - glm::vec3(1, 2, 3)) > 0.05f ? 1 : 0;
     }
     EXPECT_GT(moved, 400);
+    // Each retires in the step that reaches its lifetime, and stays where it ended.
     int updates = 0;
-    for (; system->time <= 1.5f; ++updates)
+    for (std::vector<Particle> before = records(system->particleBuffers[0]); system->time <= 1.5f; ++updates) {
         system->update(1.0f / 60.0f);
+        const std::vector<Particle> after = records(system->particleBuffers[1 - system->current]);
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            ASSERT_EQ(after[i].type == 1.0f, after[i].age >= after[i].lifetime) << i << " at " << after[i].age;
+            ASSERT_TRUE(before[i].type != 1.0f || after[i].position == before[i].position) << i;
+        }
+        before = after;
+    }
     EXPECT_EQ(updates, 85) << "0.099 s and then 85 sixtieths pass 1.5 s";
 
     // How the sprites look is the key frame of a throw; what goes with the
