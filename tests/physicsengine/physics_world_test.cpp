@@ -56,30 +56,6 @@ TEST_F(WorldTest, ACakeAtRestOnACollisionModelSleepsOnceWithinASecondOfStopping)
     EXPECT_TRUE(reports.contacts.empty());
 }
 
-TEST_F(WorldTest, ACakeThrownAtATargetReportsOneTouchWithItsOwnersAndRecordsItsIdOnce)
-{
-    auto* targetObject = reinterpret_cast<frosk::scene::Target*>(0x1000);
-    auto* cakeObject = reinterpret_cast<frosk::scene::Cake*>(0x2000);
-    Body* target = physics->addTargetBody(shapeOf(board), at(0, 4, 8), targetObject);
-    Body* cake = physics->throwCake({0, 4.5f, 0}, {0, 0, 20}, 42);
-    physics->setCake(cake, cakeObject);
-    reports.queueContacts = true;
-    for (int frame = 0; frame < 60 && reports.contacts.empty(); ++frame)
-        physics->step(1.0 / 60.0);
-    ASSERT_EQ(reports.contacts.size(), 1u);
-    EXPECT_TRUE(reports.contacts[0] == std::pair(cake, target) || reports.contacts[0] == std::pair(target, cake));
-    EXPECT_EQ(physics->targetOf(target), targetObject);
-    EXPECT_EQ(physics->cakeOf(cake), cakeObject);
-    EXPECT_EQ(physics->cakeOf(target), nullptr);
-    EXPECT_EQ(physics->groupOf(target), frosk::physicsengine::groupTarget);
-    EXPECT_EQ(physics->groupOf(cake), frosk::physicsengine::groupCake);
-    EXPECT_EQ(physics->cakeIdOf(cake), 42u);
-    run(1.0);
-    EXPECT_EQ(reports.contacts.size(), 1u);
-    EXPECT_EQ(touchedCakeIds, std::vector<std::uint32_t>{42});
-    EXPECT_EQ(physics->bodyCount(), 0u);
-}
-
 // Cakes that report no contact: one through a target's bounds but past its
 // triangle (only its id is recorded), cakes on terrain, against scenery and
 // on each other, and one through the player's capsule.

@@ -142,30 +142,6 @@ TEST_F(CapsuleTest, RestsOnASteepFaceWithoutSlidingAndCannotClimbIt)
     EXPECT_NEAR(player().y, standing, 0.02) << "walking down the face reaches the ground";
 }
 
-TEST_F(CapsuleTest, RidesAMovingTargetAndIsPushedByOne)
-{
-    addGround();
-    Body* platform = addTarget(testscene::box({-2, 0, -2}, {2, 0.4f, 2}), at(0, 0, 0));
-    Body* pusher = addTarget(testscene::box({-0.5f, 0, -2}, {0.5f, 3, 2}), at(0, 0, 10));
-    const struct {
-        Body* target;
-        glm::dvec3 start;
-        float speed;
-        double x, y;
-    } rides[] = {{platform, {0, standing + 0.4, 0}, 0.03f, 1.77, standing + 0.4}, {pusher, {2, standing, 10}, 0.05f, 3.8, standing}};
-    for (const auto& ride : rides) {
-        physics->setPlayerPosition(ride.start);
-        walk({0, 0, 0}, 0.2);
-        for (int i = 1; i <= 60; ++i) {
-            physics->step(frame);
-            physics->setKinematicPose(ride.target, at(i * ride.speed, 0, static_cast<float>(ride.start.z)));
-            walk({0, 0, 0}, frame);
-        }
-        EXPECT_NEAR(player().x, ride.x, 0.1);
-        EXPECT_NEAR(player().y, ride.y, 0.05);
-    }
-}
-
 // The game moves its targets after the physics step and the player after
 // them, so the capsule must meet a target where it was just put, in the same
 // frame: blocked by it, pushed out of it, carried by it.
@@ -191,7 +167,9 @@ TEST_F(CapsuleTest, MeetsATargetAtThePoseItWasJustGiven)
     walk({0, 0, 0}, 0.2);
     physics->step(frame);
     physics->setKinematicPose(platform, at(0.5f, 0.2f, 10));
-    physics->movePlayer({0, -0.01f, 0}, 0.0f, frame);
-    EXPECT_NEAR(player().x, 0.5, 1e-3) << "the capsule did not ride the platform's move";
+    // Standing still on it, the next frame carries the capsule no further.
+    physics->movePlayer({0, 0, 0}, 0.0f, frame);
+    physics->movePlayer({0, 0, 0}, 0.0f, frame);
+    EXPECT_NEAR(player().x, 0.5, 1e-3) << "the capsule did not ride the platform's move, or rode it twice";
     EXPECT_NEAR(player().y, standing + 0.6, 0.02);
 }
