@@ -61,20 +61,6 @@ class CapsuleWalk : public CapsuleTest, public ::testing::WithParamInterface<Wal
 
 } // namespace
 
-TEST_F(CapsuleTest, FallsAtTheSpeedItIsMovedLandsAndWalks)
-{
-    addGround();
-    physics->setPlayerPosition({0, 6, 0});
-    walk({0, 0, 0}, 0.25);
-    EXPECT_NEAR(player().y, 6.0 - 9.8 * 0.25, 0.01);
-    EXPECT_TRUE(walk({0, 0, 0}, 1.0) & collisionDown);
-    EXPECT_NEAR(player().y, standing, 0.01);
-    walk({3, 0, 0}, 1.0);
-    EXPECT_NEAR(player().x, 3.0, 0.02);
-    EXPECT_NEAR(player().y, standing, 0.01);
-    EXPECT_NEAR(player().z, 0.0, 1e-3);
-}
-
 TEST_P(CapsuleWalk, EndsWhereTheSceneryLetsIt)
 {
     const Walk& w = GetParam();
@@ -98,7 +84,7 @@ TEST_P(CapsuleWalk, EndsWhereTheSceneryLetsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenery, CapsuleWalk, ::testing::Values(
-    Walk{"off an edge", 10, {}, {3, 0, 0}, 2.5, {7, 8}, {-100, -1}, false, false},
+    Walk{"off an edge", 10, {}, {3, 0, 0}, 2.5, {7, 8}, {-7.6, -7.2}, false, false},
     Walk{"along a wall", 200, testscene::box({2, 0, -10}, {3, 3, 10}), {2, 0, 2}, 1.5, {1.67, 1.73}, {-0.02, 0.02}, true, true},
     Walk{"up a low step", 200, testscene::box({2, 0, -10}, {6, 0.3f, 10}), {3, 0, 0}, 1.5, {4, 5}, {0.28, 0.32}, true, false},
     Walk{"at a high step", 200, testscene::box({2, 0, -10}, {6, 0.8f, 10}), {3, 0, 0}, 1.5, {1.67, 1.73}, {-0.02, 0.02}, true, true},
