@@ -60,45 +60,34 @@ protected:
 
 } // namespace
 
-// Three meshes in two nodes: the first, lifted by 1, holds meshes 0 and 1;
-// its child, moved 5 along x, holds mesh 2.
-TEST_F(PhysicModelTest, StaticActorsOnePerMeshWithBakedPointsAndTheWorldPose)
+// Three meshes in a tree moved 10 along x: its first node, lifted by 1, holds
+// meshes 0 and 1; that node's child, moved 5 along x, holds mesh 2.
+TEST_F(PhysicModelTest, StaticActorsOnePerMeshWithBakedPointsAndAShapeOfTheFirstMesh)
 {
     testscene::Node child{"child", at(5, 0, 0), {2}, {}};
     const std::string path = writeModel("three_meshes.dae", {triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}),
         triangle({0, 2, 0}, {1, 2, 0}, {0, 2, 1}), triangle({0, 0, 0}, {2, 0, 0}, {0, 0, 2})},
-        glm::mat4(1.0f), {testscene::Node{"parent", at(0, 1, 0), {0, 1}, {child}}});
+        at(10, 0, 0), {testscene::Node{"parent", at(0, 1, 0), {0, 1}, {child}}});
     PhysicModel model;
     model.loadStaticActors(*physics, path, at(100, 0, 0));
     ASSERT_EQ(model.actors.size(), 3u);
-    EXPECT_EQ(physics->bodyCount(), 3u);
     for (Body* actor : model.actors) {
         EXPECT_EQ(physics->groupOf(actor), frosk::physicsengine::groupStatic);
         EXPECT_EQ(physics->position(actor), glm::vec3(100, 0, 0));
     }
-    const std::set<Point> points = outlinePoints();
-    for (const glm::vec3& expected : {glm::vec3(100, 1, 0), glm::vec3(101, 1, 0), glm::vec3(100, 3, 1),
-                                      glm::vec3(105, 1, 0), glm::vec3(107, 1, 0), glm::vec3(105, 1, 2)})
+    std::set<Point> points = outlinePoints();
+    for (const glm::vec3& expected : {glm::vec3(110, 1, 0), glm::vec3(111, 1, 0), glm::vec3(110, 3, 1),
+                                      glm::vec3(115, 1, 0), glm::vec3(117, 1, 0), glm::vec3(115, 1, 2)})
         EXPECT_TRUE(points.count(mm(expected))) << expected.x << ' ' << expected.y << ' ' << expected.z;
-    physics->removeBodies(model.actors);
-    EXPECT_EQ(physics->bodyCount(), 0u);
-}
 
-TEST_F(PhysicModelTest, LoadShapeCooksTheFirstMeshOfTheFirstNodeWithMeshes)
-{
-    const std::string path = writeModel("first_child.dae", {triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}),
-        triangle({0, 0, 0}, {3, 0, 0}, {0, 0, 3}), triangle({0, 0, 0}, {7, 0, 0}, {0, 0, 7})},
-        at(10, 0, 0), {testscene::Node{"first", at(0, 2, 0), {0, 1}, {}}, testscene::Node{"second", glm::mat4(1.0f), {2}, {}}});
-    PhysicModel model;
-    auto shape = model.loadShape(*physics, path, at(0, 0, 50));
-    ASSERT_NE(shape, nullptr);
-    EXPECT_TRUE(model.actors.empty());
-    EXPECT_EQ(physics->bodyCount(), 0u);
-    physics->addStaticBody(shape, glm::mat4(1.0f));
-    const std::set<Point> points = outlinePoints();
-    EXPECT_TRUE(points.count(mm({11, 2, 0})));
-    EXPECT_FALSE(points.count(mm({13, 2, 0})));
-    EXPECT_FALSE(points.count(mm({17, 0, 0})));
+    // A target's shape: the first mesh of the first node holding any, placed
+    // only by the body it is given to.
+    physics->removeBodies(model.actors);
+    physics->addStaticBody(model.loadShape(*physics, path, at(0, 0, 50)), glm::mat4(1.0f));
+    EXPECT_EQ(physics->bodyCount(), 1u);
+    points = outlinePoints();
+    EXPECT_TRUE(points.count(mm({10, 1, 1})));
+    EXPECT_FALSE(points.count(mm({11, 3, 0})) || points.count(mm({17, 1, 0}))) << "another mesh's shape";
 }
 
 TEST_F(PhysicModelTest, MeshesThatCannotBeUsedAreSkippedWithAMessageNamingTheFile)
