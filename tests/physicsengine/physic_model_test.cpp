@@ -90,32 +90,30 @@ TEST_F(PhysicModelTest, StaticActorsOnePerMeshWithBakedPointsAndAShapeOfTheFirst
     EXPECT_FALSE(points.count(mm({11, 3, 0})) || points.count(mm({17, 1, 0}))) << "another mesh's shape";
 }
 
+// The first mesh cannot be used, so a target's shape from the file is none.
 TEST_F(PhysicModelTest, MeshesThatCannotBeUsedAreSkippedWithAMessageNamingTheFile)
 {
     testscene::Mesh lines = triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
     lines.faces = {{0, 1}, {1, 2}};
-    const std::string path = writeModel("broken_meshes.dae", {triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}),
-        triangle({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), lines, triangle({0, 0, 0}, {NAN, 0, 0}, {0, 0, 1})},
+    const std::string path = writeModel("broken_meshes.dae", {triangle({0, 0, 0}, {1, 0, 0}, {2, 0, 0}),
+        triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), lines, triangle({0, 0, 0}, {NAN, 0, 0}, {0, 0, 1})},
         glm::mat4(1.0f), {testscene::Node{"all", glm::mat4(1.0f), {0, 1, 2, 3}, {}}});
     PhysicModel model;
     ::testing::internal::CaptureStdout();
     model.loadStaticActors(*physics, path, glm::mat4(1.0f));
-    const std::string output = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(model.actors.size(), 1u);
     EXPECT_EQ(physics->bodyCount(), 1u);
-    for (const char* message : {"Collision mesh 1 of %s skipped: all of its triangles are degenerate\n",
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    for (const char* message : {"Collision mesh 0 of %s skipped: all of its triangles are degenerate\n",
                                 "Collision mesh 2 of %s skipped: no triangles\n",
                                 "Collision mesh 3 of %s skipped: a vertex position is not a finite number\n"}) {
         char expected[512];
         std::snprintf(expected, sizeof expected, message, path.c_str());
         EXPECT_NE(output.find(expected), std::string::npos) << output;
     }
-    // loadShape on a file whose only mesh cannot be used gives no shape.
-    const std::string flat = writeModel("degenerate.dae", {triangle({0, 0, 0}, {1, 1, 1}, {2, 2, 2})},
-                                        glm::mat4(1.0f), {testscene::Node{"flat", glm::mat4(1.0f), {0}, {}}});
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(model.loadShape(*physics, flat, glm::mat4(1.0f)), nullptr);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Collision mesh 0 of " + flat + " skipped"), std::string::npos);
+    EXPECT_EQ(model.loadShape(*physics, path, glm::mat4(1.0f)), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Collision mesh 0 of " + path + " skipped"), std::string::npos);
     EXPECT_EQ(model.shape, nullptr);
 }
 
