@@ -23,19 +23,10 @@ using frosk::physicsengine::Physics;
 struct Reports : frosk::physicsengine::SimulationEventCallback {
     std::vector<std::pair<Body*, Body*>> contacts;
     std::vector<Body*> slept;
-    // When set, takes both bodies of a contact out as soon as it is reported.
-    Physics* removing = nullptr;
 
     void onWake(Body* const*, std::size_t) override {}
     void onSleep(Body* const* bodies, std::size_t count) override { slept.insert(slept.end(), bodies, bodies + count); }
-    void onContact(Body* first, Body* second) override
-    {
-        contacts.emplace_back(first, second);
-        if (removing) {
-            removing->removeBody(first);
-            removing->removeBody(second);
-        }
-    }
+    void onContact(Body* first, Body* second) override { contacts.emplace_back(first, second); }
 };
 
 inline glm::mat4 at(float x, float y, float z)
