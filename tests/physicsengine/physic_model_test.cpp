@@ -60,73 +60,60 @@ protected:
 
 } // namespace
 
-// Three meshes in two nodes: the first, lifted by 1, holds meshes 0 and 1;
-// its child, moved 5 along x, holds mesh 2.
-TEST_F(PhysicModelTest, StaticActorsOnePerMeshWithBakedPointsAndTheWorldPose)
+// Three meshes in a tree moved 10 along x: its first node, lifted by 1, holds
+// meshes 0 and 1; that node's child, moved 5 along x, holds mesh 2.
+TEST_F(PhysicModelTest, StaticActorsOnePerMeshWithBakedPointsAndAShapeOfTheFirstMesh)
 {
     testscene::Node child{"child", at(5, 0, 0), {2}, {}};
     const std::string path = writeModel("three_meshes.dae", {triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}),
         triangle({0, 2, 0}, {1, 2, 0}, {0, 2, 1}), triangle({0, 0, 0}, {2, 0, 0}, {0, 0, 2})},
-        glm::mat4(1.0f), {testscene::Node{"parent", at(0, 1, 0), {0, 1}, {child}}});
+        at(10, 0, 0), {testscene::Node{"parent", at(0, 1, 0), {0, 1}, {child}}});
     PhysicModel model;
     model.loadStaticActors(*physics, path, at(100, 0, 0));
     ASSERT_EQ(model.actors.size(), 3u);
-    EXPECT_EQ(physics->bodyCount(), 3u);
     for (Body* actor : model.actors) {
         EXPECT_EQ(physics->groupOf(actor), frosk::physicsengine::groupStatic);
         EXPECT_EQ(physics->position(actor), glm::vec3(100, 0, 0));
     }
-    const std::set<Point> points = outlinePoints();
-    for (const glm::vec3& expected : {glm::vec3(100, 1, 0), glm::vec3(101, 1, 0), glm::vec3(100, 3, 1),
-                                      glm::vec3(105, 1, 0), glm::vec3(107, 1, 0), glm::vec3(105, 1, 2)})
+    std::set<Point> points = outlinePoints();
+    for (const glm::vec3& expected : {glm::vec3(110, 1, 0), glm::vec3(111, 1, 0), glm::vec3(110, 3, 1),
+                                      glm::vec3(115, 1, 0), glm::vec3(117, 1, 0), glm::vec3(115, 1, 2)})
         EXPECT_TRUE(points.count(mm(expected))) << expected.x << ' ' << expected.y << ' ' << expected.z;
+
+    // A target's shape: the first mesh of the first node holding any, placed
+    // only by the body it is given to.
     physics->removeBodies(model.actors);
-    EXPECT_EQ(physics->bodyCount(), 0u);
+    physics->addStaticBody(model.loadShape(*physics, path, at(0, 0, 50)), glm::mat4(1.0f));
+    EXPECT_EQ(physics->bodyCount(), 1u);
+    points = outlinePoints();
+    EXPECT_TRUE(points.count(mm({10, 1, 1})));
+    EXPECT_FALSE(points.count(mm({11, 3, 0})) || points.count(mm({17, 1, 0}))) << "another mesh's shape";
 }
 
-TEST_F(PhysicModelTest, LoadShapeCooksTheFirstMeshOfTheFirstNodeWithMeshes)
-{
-    const std::string path = writeModel("first_child.dae", {triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}),
-        triangle({0, 0, 0}, {3, 0, 0}, {0, 0, 3}), triangle({0, 0, 0}, {7, 0, 0}, {0, 0, 7})},
-        at(10, 0, 0), {testscene::Node{"first", at(0, 2, 0), {0, 1}, {}}, testscene::Node{"second", glm::mat4(1.0f), {2}, {}}});
-    PhysicModel model;
-    auto shape = model.loadShape(*physics, path, at(0, 0, 50));
-    ASSERT_NE(shape, nullptr);
-    EXPECT_TRUE(model.actors.empty());
-    EXPECT_EQ(physics->bodyCount(), 0u);
-    physics->addStaticBody(shape, glm::mat4(1.0f));
-    const std::set<Point> points = outlinePoints();
-    EXPECT_TRUE(points.count(mm({11, 2, 0})));
-    EXPECT_FALSE(points.count(mm({13, 2, 0})));
-    EXPECT_FALSE(points.count(mm({17, 0, 0})));
-}
-
+// The first mesh cannot be used, so a target's shape from the file is none.
 TEST_F(PhysicModelTest, MeshesThatCannotBeUsedAreSkippedWithAMessageNamingTheFile)
 {
     testscene::Mesh lines = triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
     lines.faces = {{0, 1}, {1, 2}};
-    const std::string path = writeModel("broken_meshes.dae", {triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}),
-        triangle({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), lines, triangle({0, 0, 0}, {NAN, 0, 0}, {0, 0, 1})},
+    const std::string path = writeModel("broken_meshes.dae", {triangle({0, 0, 0}, {1, 0, 0}, {2, 0, 0}),
+        triangle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), lines, triangle({0, 0, 0}, {NAN, 0, 0}, {0, 0, 1})},
         glm::mat4(1.0f), {testscene::Node{"all", glm::mat4(1.0f), {0, 1, 2, 3}, {}}});
     PhysicModel model;
     ::testing::internal::CaptureStdout();
     model.loadStaticActors(*physics, path, glm::mat4(1.0f));
-    const std::string output = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(model.actors.size(), 1u);
     EXPECT_EQ(physics->bodyCount(), 1u);
-    for (const char* message : {"Collision mesh 1 of %s skipped: all of its triangles are degenerate\n",
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    for (const char* message : {"Collision mesh 0 of %s skipped: all of its triangles are degenerate\n",
                                 "Collision mesh 2 of %s skipped: no triangles\n",
                                 "Collision mesh 3 of %s skipped: a vertex position is not a finite number\n"}) {
         char expected[512];
         std::snprintf(expected, sizeof expected, message, path.c_str());
         EXPECT_NE(output.find(expected), std::string::npos) << output;
     }
-    // loadShape on a file whose only mesh cannot be used gives no shape.
-    const std::string flat = writeModel("degenerate.dae", {triangle({0, 0, 0}, {1, 1, 1}, {2, 2, 2})},
-                                        glm::mat4(1.0f), {testscene::Node{"flat", glm::mat4(1.0f), {0}, {}}});
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(model.loadShape(*physics, flat, glm::mat4(1.0f)), nullptr);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Collision mesh 0 of " + flat + " skipped"), std::string::npos);
+    EXPECT_EQ(model.loadShape(*physics, path, glm::mat4(1.0f)), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Collision mesh 0 of " + path + " skipped"), std::string::npos);
     EXPECT_EQ(model.shape, nullptr);
 }
 

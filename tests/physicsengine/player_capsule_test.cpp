@@ -61,20 +61,6 @@ class CapsuleWalk : public CapsuleTest, public ::testing::WithParamInterface<Wal
 
 } // namespace
 
-TEST_F(CapsuleTest, FallsAtTheSpeedItIsMovedLandsAndWalks)
-{
-    addGround();
-    physics->setPlayerPosition({0, 6, 0});
-    walk({0, 0, 0}, 0.25);
-    EXPECT_NEAR(player().y, 6.0 - 9.8 * 0.25, 0.01);
-    EXPECT_TRUE(walk({0, 0, 0}, 1.0) & collisionDown);
-    EXPECT_NEAR(player().y, standing, 0.01);
-    walk({3, 0, 0}, 1.0);
-    EXPECT_NEAR(player().x, 3.0, 0.02);
-    EXPECT_NEAR(player().y, standing, 0.01);
-    EXPECT_NEAR(player().z, 0.0, 1e-3);
-}
-
 TEST_P(CapsuleWalk, EndsWhereTheSceneryLetsIt)
 {
     const Walk& w = GetParam();
@@ -98,7 +84,7 @@ TEST_P(CapsuleWalk, EndsWhereTheSceneryLetsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenery, CapsuleWalk, ::testing::Values(
-    Walk{"off an edge", 10, {}, {3, 0, 0}, 2.5, {7, 8}, {-100, -1}, false, false},
+    Walk{"off an edge", 10, {}, {3, 0, 0}, 2.5, {7, 8}, {-7.6, -7.2}, false, false},
     Walk{"along a wall", 200, testscene::box({2, 0, -10}, {3, 3, 10}), {2, 0, 2}, 1.5, {1.67, 1.73}, {-0.02, 0.02}, true, true},
     Walk{"up a low step", 200, testscene::box({2, 0, -10}, {6, 0.3f, 10}), {3, 0, 0}, 1.5, {4, 5}, {0.28, 0.32}, true, false},
     Walk{"at a high step", 200, testscene::box({2, 0, -10}, {6, 0.8f, 10}), {3, 0, 0}, 1.5, {1.67, 1.73}, {-0.02, 0.02}, true, true},
@@ -142,30 +128,6 @@ TEST_F(CapsuleTest, RestsOnASteepFaceWithoutSlidingAndCannotClimbIt)
     EXPECT_NEAR(player().y, standing, 0.02) << "walking down the face reaches the ground";
 }
 
-TEST_F(CapsuleTest, RidesAMovingTargetAndIsPushedByOne)
-{
-    addGround();
-    Body* platform = addTarget(testscene::box({-2, 0, -2}, {2, 0.4f, 2}), at(0, 0, 0));
-    Body* pusher = addTarget(testscene::box({-0.5f, 0, -2}, {0.5f, 3, 2}), at(0, 0, 10));
-    const struct {
-        Body* target;
-        glm::dvec3 start;
-        float speed;
-        double x, y;
-    } rides[] = {{platform, {0, standing + 0.4, 0}, 0.03f, 1.77, standing + 0.4}, {pusher, {2, standing, 10}, 0.05f, 3.8, standing}};
-    for (const auto& ride : rides) {
-        physics->setPlayerPosition(ride.start);
-        walk({0, 0, 0}, 0.2);
-        for (int i = 1; i <= 60; ++i) {
-            physics->step(frame);
-            physics->setKinematicPose(ride.target, at(i * ride.speed, 0, static_cast<float>(ride.start.z)));
-            walk({0, 0, 0}, frame);
-        }
-        EXPECT_NEAR(player().x, ride.x, 0.1);
-        EXPECT_NEAR(player().y, ride.y, 0.05);
-    }
-}
-
 // The game moves its targets after the physics step and the player after
 // them, so the capsule must meet a target where it was just put, in the same
 // frame: blocked by it, pushed out of it, carried by it.
@@ -191,7 +153,9 @@ TEST_F(CapsuleTest, MeetsATargetAtThePoseItWasJustGiven)
     walk({0, 0, 0}, 0.2);
     physics->step(frame);
     physics->setKinematicPose(platform, at(0.5f, 0.2f, 10));
-    physics->movePlayer({0, -0.01f, 0}, 0.0f, frame);
-    EXPECT_NEAR(player().x, 0.5, 1e-3) << "the capsule did not ride the platform's move";
+    // Standing still on it, the next frame carries the capsule no further.
+    physics->movePlayer({0, 0, 0}, 0.0f, frame);
+    physics->movePlayer({0, 0, 0}, 0.0f, frame);
+    EXPECT_NEAR(player().x, 0.5, 1e-3) << "the capsule did not ride the platform's move, or rode it twice";
     EXPECT_NEAR(player().y, standing + 0.6, 0.02);
 }

@@ -23,17 +23,10 @@ using frosk::physicsengine::Physics;
 struct Reports : frosk::physicsengine::SimulationEventCallback {
     std::vector<std::pair<Body*, Body*>> contacts;
     std::vector<Body*> slept;
-    // Like the game: queue both bodies of a contact for removal.
-    bool queueContacts = false;
 
     void onWake(Body* const*, std::size_t) override {}
     void onSleep(Body* const* bodies, std::size_t count) override { slept.insert(slept.end(), bodies, bodies + count); }
-    void onContact(Body* first, Body* second) override
-    {
-        contacts.emplace_back(first, second);
-        if (queueContacts)
-            frosk::actorsToRemove.insert(frosk::actorsToRemove.end(), {first, second});
-    }
+    void onContact(Body* first, Body* second) override { contacts.emplace_back(first, second); }
 };
 
 inline glm::mat4 at(float x, float y, float z)
