@@ -94,6 +94,16 @@ Sound::Sound()
     // opens them, the later ones fail harmlessly.
     alutInit(nullptr, nullptr);
     alGetError();
+    // Without a device, or a context on it, every call would fail: the player
+    // reads one line in the whole run and the banks stay silent.
+    if (alcGetCurrentContext() == nullptr) {
+        static bool told = false;
+        if (!told)
+            std::cout << "No sound device found: the game plays on without sound." << std::endl;
+        told = true;
+        silent = true;
+        return;
+    }
 
     alGenBuffers(slotCount, buffers.data());
     lastError = alGetError();
@@ -107,6 +117,8 @@ Sound::Sound()
 
 Sound::~Sound()
 {
+    if (silent)
+        return;
     alDeleteSources(slotCount, sources.data());
     alDeleteBuffers(slotCount, buffers.data());
 }
@@ -135,6 +147,8 @@ void Sound::load(int slot)
         return;
     }
     looping = (slot == 0);
+    if (silent)
+        return;
 
     // ALUT's loader yields the WAV's format, samples, size and rate; on a file
     // it cannot read it says why through its own error number.
@@ -180,7 +194,7 @@ void Sound::load(int slot)
 
 void Sound::play(int slot) const
 {
-    if (slot >= 0 && slot < slotCount)
+    if (!silent && slot >= 0 && slot < slotCount)
         alSourcePlay(sources[slot]);
 }
 

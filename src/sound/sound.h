@@ -19,7 +19,8 @@ namespace frosk {
 // |  4   | "Sounds/Fake.wav"              | no    |  level 2 jingle
 //
 // No sound error is fatal: each failing step prints one line and the game
-// plays on, silently where the sound could not be had.
+// plays on, silently where the sound could not be had. Without a sound device
+// the first bank says so in one line and every bank stays silent.
 // Every sound of the game stops where it is (pauseAllSound) and goes on from
 // there (resumeAllSound): the sound device stops mixing in between. Without a
 // device, or with one that cannot pause, they do nothing.
@@ -53,6 +54,8 @@ private:
     // drops the buffers and waits for a key if someone is at the console.
     bool failed(const std::string& message);
     void report(const std::string& message, int number);
+
+    bool silent = false;
 
     std::array<ALfloat, 3> sourcePosition{0.0f, 0.0f, 0.0f};
     std::array<ALfloat, 3> sourceVelocity{0.0f, 0.0f, 0.0f};

@@ -122,8 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A missing sound or image costs only that part.
         Launch{"EscapeAtStartWithoutThrowSoundAndReticle", {{"Sounds/throw3.wav", nullptr}, {"reticle2.png", nullptr}},
             "alutLoadWAVFile: [\\s\\S]*Could not load Image: reticle2\\.png", When::atStart},
-        // A driver list naming no backend there is opens no sound device: each step says what failed.
-        Launch{"CloseAtStartWithoutSoundDevice", {}, "alGenBuffers: ", When::atStart, false, {{"ALSOFT_DRIVERS", "nosuchdriver"}}},
+        // A driver list naming no backend there is opens no sound device: one line says so, and nothing else.
+        Launch{"CloseAtStartWithoutSoundDevice", {},
+            "^Configfile: .*\nResolutionx: \\d+\nResolutiony: \\d+\nNo sound device found: the game plays on without "
+            "sound\\.\n$",
+            When::atStart, false, {{"ALSOFT_DRIVERS", "nosuchdriver"}}},
         Launch{"EscapeWhileCharging", {}, "", When::charging},
         Launch{"CloseWhileCharging", {}, "", When::charging, false},
         Launch{"EscapeDuringALevelChange", {smallAndSlow, withoutMusic}, "", When::levelChange},

@@ -1,7 +1,8 @@
 // The sound bank: each slot's file, only the music loops, replay from the start, two banks at once,
-// and the exact messages of missing or broken files and bad slots.
+// the exact messages of missing or broken files and bad slots, and the one line without a device.
 #include "sound/sound.h"
 
+#include <AL/alc.h>
 #include <AL/alut.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -106,6 +107,23 @@ TEST_F(SoundBank, AMissingOrBrokenFileSaysSoAndStaysSilent)
         sound.play(1);
         EXPECT_NE(state(sound.sources[1]), AL_PLAYING);
     }
+}
+
+TEST_F(SoundBank, WithoutAContextOneLineForAllBanksAndNoneForTheirCalls)
+{
+    alutInit(nullptr, nullptr);
+    ALCcontext* context = alcGetCurrentContext();
+    alcMakeContextCurrent(nullptr);
+    // The level's bank finds no music file; the controller's is the second bank.
+    const std::string printed = output([] {
+        frosk::Sound level, controller;
+        level.load(0);
+        controller.load(1);
+        level.play(0);
+        controller.play(1);
+    });
+    alcMakeContextCurrent(context);
+    EXPECT_EQ(printed, "No sound device found: the game plays on without sound.\n");
 }
 
 TEST_F(SoundBank, SlotOutsideTheBankIsRefused)
