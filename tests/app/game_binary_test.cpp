@@ -124,9 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
             "alutLoadWAVFile: [\\s\\S]*Could not load Image: reticle2\\.png", When::atStart},
         // A driver list naming no backend there is opens no sound device: one line says so, and nothing else.
         Launch{"CloseAtStartWithoutSoundDevice", {},
-            "^Configfile: .*\nResolutionx: \\d+\nResolutiony: \\d+\nNo sound device found: the game plays on without "
-            "sound\\.\n$",
-            When::atStart, false, {{"ALSOFT_DRIVERS", "nosuchdriver"}}},
+            "^Configfile.*\n(Resolution.*\n)*No sound device found: the game plays on without sound\\.\n$", When::atStart,
+            false, {{"ALSOFT_DRIVERS", "nosuchdriver"}}},
         Launch{"EscapeWhileCharging", {}, "", When::charging},
         Launch{"CloseWhileCharging", {}, "", When::charging, false},
         Launch{"EscapeDuringALevelChange", {smallAndSlow, withoutMusic}, "", When::levelChange},

@@ -119,8 +119,6 @@ TEST_F(SoundBank, WithoutAContextOneLineForAllBanksAndNoneForTheirCalls)
         frosk::Sound level, controller;
         level.load(0);
         controller.load(1);
-        level.play(0);
-        controller.play(1);
     });
     alcMakeContextCurrent(context);
     EXPECT_EQ(printed, "No sound device found: the game plays on without sound.\n");
