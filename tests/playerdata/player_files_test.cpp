@@ -131,9 +131,9 @@ TEST(SaveFile, MakesMissingFoldersAndKeepsTheOldFilesPermissions)
     const fs::path file = folder.path / "made" / "crumbrise" / "config.conf";
     ASSERT_TRUE(saveFile(file, oldSettings));
     EXPECT_EQ(contentsOf(file), oldSettings);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    chmod(file.c_str(), 0640);
     ASSERT_TRUE(saveFile(file, "resolutionx = 640\n"));
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(static_cast<unsigned>(fs::status(file).permissions()), 0640u);
 }
 
 // A save killed at a random moment leaves the file holding all of the old
