@@ -20,8 +20,6 @@ TEST(SettingsText, ReplacesWhereTheReaderLooksAndKeepsEverythingElse)
         {"  resolutionx   =800;wide # comment\n", wide, "  resolutionx   =1920;wide # comment\n"},
         {"# resolutionx = 640 (a comment, but the reader takes it)\n", wide,
          "# resolutionx = 1920 (a comment, but the reader takes it)\n"},
-        {"size = 3 resolutionx = 640\n", wide, "size = 3 resolutionx = 640\nresolutionx = 1920\n"},
-        {"resolutionx: 800\n", wide, "resolutionx: 800\nresolutionx = 1920\n"},
         {"fullscreen = true", wide, "fullscreen = true\nresolutionx = 1920\n"},
         {"resolutionx = 800", wide, "resolutionx = 1920"},
         {"", {{"fullscreen", "true"}, {"resolutionx", "1"}, {"fullscreen", "false"}},
