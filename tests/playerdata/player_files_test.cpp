@@ -45,7 +45,8 @@ struct Folder {
     {
         if (mounted)
             umount2(path.c_str(), MNT_DETACH);
-        fs::remove_all(path);
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
     }
     bool mountTmpfs(const char* options) { return mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0; }
 };
