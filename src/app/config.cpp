@@ -1,11 +1,14 @@
 #include "app/config.h"
 
+#include "playerdata/player_files.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace frosk {
 
@@ -159,17 +162,10 @@ std::string configFileName()
 {
     namespace fs = std::filesystem;
     const std::string defaultFile = "config.conf";
-    fs::path configHome;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && fs::path(xdg).is_absolute()) {
-        configHome = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0')
-            return defaultFile;
-        configHome = fs::path(home) / ".config";
-    }
-    const fs::path own = configHome / "crumbrise" / "config.conf";
+    const std::optional<fs::path> folder = playerdata::settingsFolder();
+    if (!folder)
+        return defaultFile;
+    const fs::path own = *folder / "config.conf";
     std::error_code unreadable;
     return fs::is_regular_file(own, unreadable) ? own.string() : defaultFile;
 }

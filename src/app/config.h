@@ -36,9 +36,7 @@ public:
 // The configuration file the game starts with: the player's own
 // "$XDG_CONFIG_HOME/crumbrise/config.conf" when that file exists, else
 // "config.conf" in the working directory, the default that lies beside the
-// game's data. Following the XDG base directory rules, an unset, empty or
-// relative XDG_CONFIG_HOME means "$HOME/.config"; without HOME there is no
-// player's file to look for.
+// game's data (playerdata::settingsFolder says where the player's folder is).
 std::string configFileName();
 
 } // namespace frosk
