@@ -223,15 +223,21 @@ TEST(GameBinary, EachQuickTapOrClickCountsOnce)
     EXPECT_FALSE(result.timedOut) << "one tap of Escape did not end the game";
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
 
-    SF_INFO info{};
-    SNDFILE* heard = sf_open(runtime.path("heard.wav").c_str(), SFM_READ, &info);
-    std::vector<float> samples(4096);
-    float peak = 0.0f;
-    for (sf_count_t read = 0; heard != nullptr && (read = sf_read_float(heard, samples.data(), 4096)) > 0;)
-        for (sf_count_t i = 0; i < read; ++i)
-            peak = std::max(peak, std::fabs(samples[static_cast<std::size_t>(i)]));
-    sf_close(heard);
-    EXPECT_GT(peak, 0.01f) << "the click threw no cake: nothing was heard";
+    const auto peakOf = [](const std::string& path) {
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        std::vector<float> samples(4096);
+        float peak = 0.0f;
+        for (sf_count_t read = 0; file != nullptr && (read = sf_read_float(file, samples.data(), 4096)) > 0;)
+            for (sf_count_t i = 0; i < read; ++i)
+                peak = std::max(peak, std::fabs(samples[static_cast<std::size_t>(i)]));
+        sf_close(file);
+        return peak;
+    };
+    // The listener stands where the sounds play: a throw is heard about as
+    // loud as its file (a mono sound spread over two channels).
+    const float heard = peakOf(runtime.path("heard.wav")), thrown = peakOf(runtime.path("Sounds/throw3.wav"));
+    EXPECT_GT(heard, 0.4f * thrown) << "the click threw no cake, or it was heard from afar: " << heard << " of " << thrown;
 }
 
 // Another client's window takes the focus and gives it back, as a player
