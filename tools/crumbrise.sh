@@ -160,10 +160,13 @@ left_behind() {
 # Every loader of outside data under libFuzzer (clang, ASan, UBSan) for a
 # minute each, as many targets at once as there are cores; a crash, hang or
 # leak fails the run.
-fuzz() {
+build_fuzzers() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCRUMBRISE_FUZZ=ON -DCRUMBRISE_TESTS=OFF
   cmake --build build-fuzz -j "$(nproc)" --target crumbrise_fuzz
+}
+
+fuzz() {
   echo "=== fuzzing the loaders ==="
   on_test_display tools/fuzz/run.sh build-fuzz 60
 }
@@ -189,7 +192,14 @@ case "${1:-}" in
     # Each ctest run starts its own X server and gives every test fresh home
     # and XDG folders (tests/support/test_display.sh).
     run_tests
+    # The package check spends most of its time in lintian and apt, on one
+    # core or none: the fuzzers build beside it, their output kept for a failure.
+    mkdir -p build-fuzz
+    build_fuzzers > build-fuzz/build.log 2>&1 &
+    fuzz_build=$!
+    trap 'kill "$fuzz_build" 2> /dev/null || true' EXIT
     check_package build
+    wait "$fuzz_build" || { tail -n 50 build-fuzz/build.log; echo "=== building the fuzzers failed ==="; exit 1; }
     fuzz
     ;;
   *)
