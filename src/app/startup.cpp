@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/command_line.h"
 #include "app/config.h"
 #include "app/hud.h"
 #include "app/text_renderer.h"
@@ -275,9 +276,13 @@ GLFWwindow* openWindow(const Config& settings, bool visible, std::string& failur
     return window;
 }
 
-int runGame()
+int runGame(int argc, char** argv)
 {
-    const Config settings(configFileName());
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (commandLine.action != CommandLine::Action::play)
+        return answerWithoutPlaying(commandLine);
+    Config settings(configFileName());
+    applyCommandLine(commandLine, settings);
 
     if (!glfwInit()) {
         std::cerr << "GLFW Initialization failed" << std::endl;
