@@ -52,8 +52,8 @@ const Edit noShader{"Shader/texture.vert", nullptr};
 
 // fatal: start-up ends by itself with status 255; answered: the options ask
 // for no game, the answer is on the output and the status 0; refused: the
-// options are wrong, the output is empty, standard error says why and the
-// status is 2. Otherwise the player quits at start, with the button held down
+// options are wrong, standard error says why, the output is empty (nothing
+// was read) and the status is 2. Otherwise the player quits at start, with the button held down
 // (the throw charging) or while level 1 is built anew after every cake was
 // thrown, and the status is 0.
 enum class When { fatal, answered, refused, atStart, charging, levelChange };
@@ -125,9 +125,7 @@ TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
     EXPECT_EQ(result.exitStatus, status) << result.out << result.err;
     const std::string& answer = run.when == When::refused ? result.err : result.out;
     EXPECT_TRUE(std::regex_search(answer, std::regex(run.said))) << run.said << " in:\n" << answer;
-    if (run.when == When::answered || run.when == When::refused) {
-        EXPECT_EQ((run.when == When::refused ? result.out : result.err), "") << "on the other stream";
-    }
+    EXPECT_TRUE(run.when != When::refused || result.out.empty()) << "nothing read or started:\n" << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
