@@ -21,9 +21,9 @@ namespace physicsengine {
 class GameEvents;
 }
 
-// The whole program: configuration, window, start-up, frame loop, shut-down.
-// Returns the process exit status.
-int runGame();
+// The whole program: command line, configuration, window, start-up, frame
+// loop, shut-down. Returns the process exit status.
+int runGame(int argc, char** argv);
 
 // Opens the game's window at the size and mode of `settings` (hidden unless
 // `visible`), resizable down to 320 x 240, with a current GL 3.3 core context
