@@ -56,6 +56,14 @@ bool windowMinimised();
 // `defaultConfigFile`'s lines when they have none yet.
 void rememberWindow(GLFWwindow* window, const std::string& defaultConfigFile);
 
+// F12: the frame, HUD and all, is saved as a PNG named by date and time in
+// the player's "screenshots" folder (console: its name). The frame asks
+// before it is drawn and saves it after; from the next frame on the HUD says
+// so for two seconds, a message no screenshot shows.
+bool screenshotAsked(controls::InputSource& input);
+void saveScreenshotIfAsked();
+bool screenshotMessageShowing();
+
 // The game started on an open window whose GL 3.3 context is current, as the
 // program starts it: `settings` become the configuration, the application-wide
 // objects of common/globals.h are made in start-up order and the loop's GL
