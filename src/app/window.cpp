@@ -35,6 +35,8 @@ struct WindowWatch {
     bool startedFullScreen = false;
     controls::Toggle fullScreenKey{GLFW_KEY_F11};
     controls::Toggle enterKey{GLFW_KEY_ENTER};
+    // Alt was down in the last frame.
+    bool altBefore = false;
 };
 WindowWatch watch;
 
@@ -237,12 +239,14 @@ bool followWindow(GLFWwindow* window, controls::InputSource& input)
 {
     const GLFWgamepadstate pad = input.gamepad();
     const bool f11 = watch.fullScreenKey.pressedOnce(input, pad);
+    // A quick Alt+Enter can fall on two frames: Alt's tap read in the first,
+    // Enter's in the next with Alt already let go. Enter alone is read too, so
+    // that an Enter pressed earlier is not taken for Alt+Enter later.
     const bool alt = input.keyPressed(GLFW_KEY_LEFT_ALT) || input.keyPressed(GLFW_KEY_RIGHT_ALT);
-    // Enter alone is read too, so that an Enter pressed before Alt is not
-    // taken for Alt+Enter later.
     const bool enter = watch.enterKey.pressedOnce(input, pad);
-    if (f11 || (enter && alt))
+    if (f11 || (enter && (alt || watch.altBefore)))
         switchFullScreen(window);
+    watch.altBefore = alt;
     if (!watch.resized)
         return false;
     const Screen before = screen;
