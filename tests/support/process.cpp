@@ -268,6 +268,10 @@ std::vector<unsigned char> windowPicture(unsigned long window, int width, int he
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return rgb;
+    // A window manager maps the game's window a moment after it is made, and
+    // unmaps it while minimised: the server refuses a picture of a window not
+    // on the screen, and that is no picture, not the end of the test.
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
     if (XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
         rgb.reserve(static_cast<std::size_t>(width * height * 3));
@@ -281,6 +285,7 @@ std::vector<unsigned char> windowPicture(unsigned long window, int width, int he
         XDestroyImage(image);
     }
     XCloseDisplay(display);
+    XSetErrorHandler(previous);
     return rgb;
 }
 
