@@ -12,6 +12,7 @@
 #include <fstream>
 #include <poll.h>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -161,6 +162,21 @@ bool GameProcess::running()
         return false;
     }
     return true;
+}
+
+double GameProcess::processorSeconds() const
+{
+    // After the command's closing parenthesis (the command may hold spaces):
+    // the state and ten fields more, then user and system time in clock ticks.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i)
+        fields >> skipped;
+    double user = 0.0, system = 0.0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 unsigned long GameProcess::waitForWindow(const std::string& title, double seconds)
