@@ -1,6 +1,5 @@
 #include "app/game.h"
 
-#include "app/config.h"
 #include "app/hud.h"
 #include "app/pass_timings.h"
 #include "common/camera.h"
@@ -40,7 +39,7 @@ GLenum polygonMode()
 // A pass's GL state, given back to the frame's resting state when it ends.
 effects::PassScope passScope()
 {
-    return effects::PassScope(config->width, config->height);
+    return effects::PassScope(screen.width, screen.height);
 }
 
 void setUniform(const Shader* program, const char* name, const glm::vec3& value)
@@ -119,7 +118,7 @@ void glowPass(const Camera& camera)
 void blurPass()
 {
     PassTimer timer("blur");
-    const int repetitions = effects::Bloom::blurRepetitions(config->width);
+    const int repetitions = effects::Bloom::blurRepetitions(screen.width);
     for (int i = 0; i < repetitions; ++i) {
         bloom->blurPass1();
         bloom->blurPass2();
@@ -161,7 +160,7 @@ void compositePass()
     effects::PassScope pass = passScope();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget->framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBlitFramebuffer(0, 0, config->width, config->height, 0, 0, config->width, config->height, GL_COLOR_BUFFER_BIT,
+    glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -196,7 +195,8 @@ void overlayPass()
     switches.mipmapMode = controller->mipmapMode;
     switches.showTextureMessage = controller->showTextureMessage();
     switches.paused = paused;
-    drawHud(*textRenderer, *gameState, *timeLeft, switches, fpsText, config->width, config->height);
+    const HudCanvas canvas(screen.width, screen.height);
+    drawHud(*textRenderer, *gameState, *timeLeft, switches, fpsText, canvas.width, canvas.height);
 }
 
 // Every collision shape outlined over the finished frame (F6).
@@ -215,7 +215,7 @@ void physicsDebugPass(const Camera& camera)
 // The player's eye after this frame's update.
 Camera frameCamera()
 {
-    return Camera::looking(controller->viewMatrix, controller->position, config->width, config->height);
+    return Camera::looking(controller->viewMatrix, controller->position, screen.width, screen.height);
 }
 
 } // namespace

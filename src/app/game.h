@@ -26,10 +26,35 @@ class GameEvents;
 int runGame();
 
 // Opens the game's window at the size and mode of `settings` (hidden unless
-// `visible`) with a current GL 3.3 core context and GL's entry points loaded.
+// `visible`), resizable down to 320 x 240, with a current GL 3.3 core context
+// and GL's entry points loaded.
 // GLFW must be initialised. On failure returns null with the game's message
 // for it in `failure`.
 GLFWwindow* openWindow(const Config& settings, bool visible, std::string& failure);
+
+// The window's size and mode as the window system changes them, for the run
+// (startup.cpp and window.cpp). watchWindow, from initialize, starts noting
+// what the window system reports and sizes the picture for the window as it
+// is.
+void watchWindow(GLFWwindow* window);
+// Everything drawn at the screen's size follows a framebuffer of width x
+// height pixels in a window of windowWidth x windowHeight screen coordinates:
+// the screen (common/globals.h), the projection, the HUD's canvas and
+// images, the scene and glow targets, the blur step and the viewport. A size
+// without pixels (a minimised window on some systems) changes nothing.
+void resizeDrawable(int width, int height, int windowWidth, int windowHeight);
+// The picture sized for the window as it is now.
+void followWindowSize(GLFWwindow* window);
+// A frame's look at the window: F11 or Alt+Enter switch between the window
+// and full screen on the window's monitor, and a new size reported since the
+// last frame is followed. True when the picture changed size.
+bool followWindow(GLFWwindow* window, controls::InputSource& input);
+// The window is minimised: there is nothing to draw.
+bool windowMinimised();
+// When the game ends: the windowed size and full-screen state the player
+// changed during the run go into their own config file, which starts from
+// `defaultConfigFile`'s lines when they have none yet.
+void rememberWindow(GLFWwindow* window, const std::string& defaultConfigFile);
 
 // The game started on an open window whose GL 3.3 context is current, as the
 // program starts it: `settings` become the configuration, the application-wide
@@ -97,7 +122,8 @@ struct FrameHooks {
 // loop should end (window closed before the frame, or Escape or a pad's Start
 // pressed since the last frame). While the window has no focus the game is
 // paused: nothing moves, the sound stands still, the frame only waits for the
-// window's events and shows the picture again.
+// window's events and shows the picture again. Minimised, it is paused too and
+// draws nothing: the frame sleeps until the window system wakes it.
 bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const FrameHooks& hooks = {});
 
 // Frames longer than this do not count against the level clock (the physics

@@ -1,6 +1,5 @@
 #include "app/game.h"
 
-#include "app/config.h"
 #include "common/globals.h"
 #include "controls/controller.h"
 #include "controls/input.h"
@@ -79,10 +78,11 @@ public:
 // first frame after the pause is no longer than any other.
 constexpr double pausedFrameWait = 0.05;
 
-// The game stands still whenever another window has the focus.
+// The game stands still whenever another window has the focus or the window
+// is minimised.
 void followFocus(controls::InputSource& input)
 {
-    const bool focused = input.focused();
+    const bool focused = input.focused() && !windowMinimised();
     if (!focused && !paused) {
         paused = true;
         pauseAllSound();
@@ -92,20 +92,6 @@ void followFocus(controls::InputSource& input)
         // The cursor may have wandered while it belonged to another window.
         controller->forgetCursorMotion();
     }
-}
-
-// Every frame's composite covers the configured width x height of the window,
-// and nothing reads the window's depth. Only a window larger than that (a
-// full-screen mode that did not match, a window manager that enlarged it) has
-// a margin that nothing else draws, and only then is the window cleared: a
-// software rasteriser spends several percent of a frame on the clear.
-void clearWhatTheCompositeLeaves(GLFWwindow* window)
-{
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    if (width > config->width || height > config->height)
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 } // namespace
@@ -157,20 +143,27 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
 {
     if (glfwWindowShouldClose(window))
         return false;
-    clearWhatTheCompositeLeaves(window);
-    if (paused)
+    // A minimised window sleeps until the window system has news for it.
+    if (windowMinimised())
+        glfwWaitEvents();
+    else if (paused)
         glfwWaitEventsTimeout(pausedFrameWait);
     else
         glfwPollEvents();
+    const bool resized = followWindow(window, input);
     const bool wasPaused = paused;
     followFocus(input);
+    if (windowMinimised())
+        return true;
+    // The frame that ends a pause counts no longer than a paused one, however
+    // long the window was minimised.
     if (!paused)
-        update(dt);
+        update(wasPaused ? std::min(dt, pausedFrameWait) : dt);
     if (hooks.afterUpdate)
         hooks.afterUpdate();
     // The world of a pause looks as it did when the pause began: that picture
-    // is still in the off-screen targets.
-    if (paused && wasPaused)
+    // is still in the off-screen targets, unless they changed size.
+    if (paused && wasPaused && !resized)
         drawPausedFrame();
     else
         drawFrame();

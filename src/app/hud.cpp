@@ -6,6 +6,7 @@
 #include "common/globals.h"
 #include "shader/shader.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace frosk {
@@ -34,6 +35,13 @@ const char* mipmapText(int mode)
 }
 
 } // namespace
+
+HudCanvas::HudCanvas(int windowWidth, int windowHeight)
+{
+    const double pixelsPerUnit = std::min(windowWidth / 800.0, windowHeight / 600.0);
+    width = static_cast<int>(std::lround(windowWidth / pixelsPerUnit));
+    height = static_cast<int>(std::lround(windowHeight / pixelsPerUnit));
+}
 
 HudLayout::HudLayout(int width, int height)
 {
@@ -102,12 +110,19 @@ std::vector<HudText> hudTexts(const TextRenderer& text, const GameState& state, 
     return texts;
 }
 
-void createHudImages(int width, int height)
+void createHudImages()
+{
+    reticle = new HudImage("reticle2.png", hudShader);
+    cakeIcon = new HudImage("cake2.png", hudShader);
+    targetIcon = new HudImage("Target_1.png", hudShader);
+}
+
+void placeHudImages(int width, int height)
 {
     const HudLayout layout(width, height);
-    reticle = new HudImage("reticle2.png", layout.reticleSide, layout.reticleSide, layout.reticlePosition, hudShader);
-    cakeIcon = new HudImage("cake2.png", layout.cakeSide, layout.cakeSide, layout.cakePosition, hudShader);
-    targetIcon = new HudImage("Target_1.png", layout.targetSide, layout.targetSide, layout.targetPosition, hudShader);
+    reticle->place(layout.reticleSide, layout.reticleSide, layout.reticlePosition);
+    cakeIcon->place(layout.cakeSide, layout.cakeSide, layout.cakePosition);
+    targetIcon->place(layout.targetSide, layout.targetSide, layout.targetPosition);
 }
 
 void destroyHudImages()

@@ -11,7 +11,18 @@ class GameState;
 class HudImage;
 class TextRenderer;
 
-// Where the HUD's images go for a window of W x H pixels.
+// What the HUD is laid out on: a canvas of at least 800 x 600 units shown over
+// the whole window, a unit as many pixels as lets 800 x 600 fit. At 800 x 600
+// a unit is a pixel; a smaller window shows the same HUD smaller, a larger one
+// larger, and a wider or taller one spreads it to its edges.
+struct HudCanvas {
+    HudCanvas(int windowWidth, int windowHeight);
+
+    int width;
+    int height;
+};
+
+// Where the HUD's images go on a canvas of W x H units.
 struct HudLayout {
     HudLayout(int width, int height);
 
@@ -48,7 +59,9 @@ std::string timeLeftText(double milliseconds);
 std::vector<HudText> hudTexts(const TextRenderer& text, const GameState& state, double millisecondsLeft,
                               const HudSwitches& switches, const std::string& fps, int width, int height);
 
-void createHudImages(int width, int height);
+void createHudImages();
+// The images where the layout of a W x H canvas puts them.
+void placeHudImages(int width, int height);
 void destroyHudImages();
 // The 2D overlay: images, then text. Depth test off while drawing, on after.
 void drawHud(TextRenderer& text, const GameState& state, double millisecondsLeft,

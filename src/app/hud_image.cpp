@@ -7,8 +7,7 @@
 
 namespace frosk {
 
-HudImage::HudImage(const std::string& file, int width, int height, const glm::vec2& position, Shader* program)
-    : program(program), x(position.x), y(position.y), width(width), height(height)
+HudImage::HudImage(const std::string& file, Shader* program) : program(program)
 {
     // Bottom row first, as GL wants it; no texture when the file cannot be read.
     texture = modelLoader::loadImageTexture(file, modelLoader::FirstRow::bottom);
@@ -17,17 +16,11 @@ HudImage::HudImage(const std::string& file, int width, int height, const glm::ve
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    vertices = {x,     y,     0, 0,  x + w, y,     1, 0,  x,     y + h, 0, 1,
-                x + w, y,     1, 0,  x,     y + h, 0, 1,  x + w, y + h, 1, 1};
     indices = {0, 1, 2, 3, 4, 5};
-
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenBuffers(1, &vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
@@ -47,6 +40,21 @@ HudImage::HudImage(const std::string& file, int width, int height, const glm::ve
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void HudImage::place(int newWidth, int newHeight, const glm::vec2& position)
+{
+    x = position.x;
+    y = position.y;
+    width = newWidth;
+    height = newHeight;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    vertices = {x,     y,     0, 0,  x + w, y,     1, 0,  x,     y + h, 0, 1,
+                x + w, y,     1, 0,  x,     y + h, 0, 1,  x + w, y + h, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 HudImage::~HudImage()

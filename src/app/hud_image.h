@@ -10,15 +10,19 @@ namespace frosk {
 
 class Shader;
 
-// A textured screen quad of the HUD: an image file drawn at a fixed pixel
-// rectangle. An image that cannot be loaded says so and draws untextured.
+// A textured screen quad of the HUD: an image file drawn over a rectangle of
+// the HUD's canvas. An image that cannot be loaded says so and draws
+// untextured.
 class HudImage {
 public:
-    HudImage(const std::string& file, int width, int height, const glm::vec2& position, Shader* program);
+    // Nowhere until placed.
+    HudImage(const std::string& file, Shader* program);
     virtual ~HudImage();
     HudImage(const HudImage&) = delete;
     HudImage& operator=(const HudImage&) = delete;
 
+    // Drawn as width x height units from `position`, its top-left corner.
+    void place(int newWidth, int newHeight, const glm::vec2& position);
     // With the HUD program current and the depth test off.
     void draw() const;
 

@@ -75,7 +75,8 @@ void setMatrix(const Shader* program, const char* name, const glm::mat4& matrix)
     glUniformMatrix4fv(glGetUniformLocation(program->programHandle, name), 1, GL_FALSE, glm::value_ptr(matrix));
 }
 
-void uploadStartupUniforms()
+// Every uniform that depends on the screen's size.
+void uploadScreenUniforms()
 {
     setMatrix(textureShader, uniform::projectionMatrix, projectionMatrix);
     setMatrix(basicShader, uniform::projectionMatrix, projectionMatrix);
@@ -88,45 +89,10 @@ void uploadStartupUniforms()
     // One texel of the half-size glow target in each direction.
     glUseProgram(blurHorizontalShader->programHandle);
     glUniform1f(glGetUniformLocation(blurHorizontalShader->programHandle, uniform::blurSize),
-                1.0f / static_cast<float>(config->width / 2));
+                1.0f / static_cast<float>(bloom->halfWidth));
     glUseProgram(blurVerticalShader->programHandle);
     glUniform1f(glGetUniformLocation(blurVerticalShader->programHandle, uniform::blurSize),
-                1.0f / static_cast<float>(config->height / 2));
-}
-
-// The driver's own entry points for the functions the game relies on most,
-// stored over GLEW's. Returns the name of one that neither provides, if any.
-const char* fetchEntryPoints()
-{
-    struct EntryPoint {
-        const char* name;
-        void** glewPointer;
-    };
-    // GLEW keeps the pointer of glName in __glewName.
-#define CRUMBRISE_ENTRY_POINT(name) {"gl" #name, reinterpret_cast<void**>(&__glew##name)}
-    const EntryPoint entryPoints[] = {
-        CRUMBRISE_ENTRY_POINT(GenVertexArrays),
-        CRUMBRISE_ENTRY_POINT(BindVertexArray),
-        CRUMBRISE_ENTRY_POINT(DeleteVertexArrays),
-        CRUMBRISE_ENTRY_POINT(GenerateMipmap),
-        CRUMBRISE_ENTRY_POINT(GenFramebuffers),
-        CRUMBRISE_ENTRY_POINT(BindFramebuffer),
-        CRUMBRISE_ENTRY_POINT(FramebufferTexture2D),
-        CRUMBRISE_ENTRY_POINT(CheckFramebufferStatus),
-        CRUMBRISE_ENTRY_POINT(DeleteFramebuffers),
-        CRUMBRISE_ENTRY_POINT(GenTransformFeedbacks),
-        CRUMBRISE_ENTRY_POINT(BindTransformFeedback),
-        CRUMBRISE_ENTRY_POINT(BindBufferBase),
-        CRUMBRISE_ENTRY_POINT(DrawTransformFeedback),
-    };
-#undef CRUMBRISE_ENTRY_POINT
-    for (const EntryPoint& entry : entryPoints) {
-        if (GLFWglproc proc = glfwGetProcAddress(entry.name))
-            *entry.glewPointer = reinterpret_cast<void*>(proc);
-        if (*entry.glewPointer == nullptr)
-            return entry.name;
-    }
-    return nullptr;
+                1.0f / static_cast<float>(bloom->halfHeight));
 }
 
 void destroyPrograms()
@@ -137,14 +103,20 @@ void destroyPrograms()
     }
 }
 
-// The GL state the frame loop starts from: blending on (F9 turns it off), the
-// clear colour and the window's viewport.
+// The GL state the frame loop starts from: blending on (F9 turns it off) and
+// the clear colour; the viewport follows the screen.
 void setLoopGlState()
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glClearColor(0.25f, 0.35f, 0.45f, 1.0f);
-    glViewport(0, 0, config->width, config->height);
+}
+
+// Says which GL errors `step` left behind, one line each.
+void reportGlErrors(const char* step)
+{
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        std::cout << "OpenGL error 0x" << std::hex << error << std::dec << " after " << step << std::endl;
 }
 
 template <typename T>
@@ -152,15 +124,6 @@ void destroy(T*& object)
 {
     delete object;
     object = nullptr;
-}
-
-// One picture per refresh of the screen, so that on a graphics card the game
-// does not draw thousands of frames a second that nobody sees; its timing does
-// not depend on it. CRUMBRISE_VSYNC=0 lets tests and benchmarks run unpaced.
-int swapInterval()
-{
-    const char* vsync = std::getenv("CRUMBRISE_VSYNC");
-    return vsync != nullptr && std::strcmp(vsync, "0") == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -187,27 +150,43 @@ void initialize(GLFWwindow* window, controls::InputSource& input, const Config& 
     physics = new physicsengine::Physics();
     eventCallback = new physicsengine::pxCallback(*physics, gameEvents());
     physics->setSimulationEventCallback(eventCallback);
-    bloom = new effects::Bloom(bloomShader, compositeShader, blurHorizontalShader, blurVerticalShader, config->width,
-                               config->height);
-    shadowMapping = new effects::ShadowMapping(shadowDepthShader, config->width, config->height);
-    toonShading = new effects::ToonShading(silhouetteShader, config->width, config->height);
-    controller = new controls::Controller(input, glm::vec3(0.0f, 0.0f, -2.0f), glm::vec3(0.0f), physics,
-                                          static_cast<double>(config->width), static_cast<double>(config->height));
+    bloom = new effects::Bloom(bloomShader, compositeShader, blurHorizontalShader, blurVerticalShader);
+    shadowMapping = new effects::ShadowMapping(shadowDepthShader);
+    toonShading = new effects::ToonShading(silhouetteShader);
+    controller = new controls::Controller(input, glm::vec3(0.0f, 0.0f, -2.0f), glm::vec3(0.0f), physics);
     controller->lookSensitivity = static_cast<float>(config->mouseSensitivity) / 100.0f;
     controller->invertMouse = config->invertMouse;
     level = levels::buildLevel(gameState->level, levelResources());
     hand = new scene::Hand(toonTextureShader, bloomCoverShader, shadowMapping, toonShading, glm::mat4(1.0f));
     cake = new scene::Cake(toonTextureShader, bloomCoverShader, 5, shadowMapping, toonShading, glm::mat4(1.0f));
 
-    const float width = static_cast<float>(config->width);
-    const float height = static_cast<float>(config->height);
-    projectionMatrix = Camera::perspective(config->width, config->height);
-    screenMatrix = glm::ortho(0.0f, width, height, 0.0f, -1.0f, 1.0f);
-    createHudImages(config->width, config->height);
-    uploadStartupUniforms();
-
-    sceneTarget = new effects::RenderTarget(config->width, config->height, GL_RGBA, false);
+    createHudImages();
+    // Sized with everything else that follows the window.
+    sceneTarget = new effects::RenderTarget(1, 1, GL_RGBA, false);
     setLoopGlState();
+    watchWindow(window);
+}
+
+void resizeDrawable(int width, int height, int windowWidth, int windowHeight)
+{
+    // A minimised window may have no pixels; nothing is drawn until it has.
+    if (width <= 0 || height <= 0)
+        return;
+    screen = Screen{width, height, windowWidth, windowHeight};
+    projectionMatrix = Camera::perspective(width, height);
+    shadowMapping->camera.projection = projectionMatrix;
+    toonShading->camera.projection = projectionMatrix;
+    const HudCanvas canvas(width, height);
+    screenMatrix = glm::ortho(0.0f, static_cast<float>(canvas.width), static_cast<float>(canvas.height), 0.0f,
+                              -1.0f, 1.0f);
+    placeHudImages(canvas.width, canvas.height);
+    bloom->resize(width, height);
+    sceneTarget->resize(width, height);
+    uploadScreenUniforms();
+    glViewport(0, 0, width, height);
+    // The cursor rests in the middle of the window, wherever that is now.
+    controller->forgetCursorMotion();
+    reportGlErrors("resizing the picture");
 }
 
 void shutdown()
@@ -236,48 +215,15 @@ void shutdown()
     alutExit();
     destroy(timeLeft);
     destroy(config);
+    screen = Screen();
     nextCakeId = 0;
     paused = false;
 }
 
-GLFWwindow* openWindow(const Config& settings, bool visible, std::string& failure)
-{
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_REFRESH_RATE, 60);
-    // Every off-screen target is made once at the configured size.
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
-
-    GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    GLFWwindow* window = glfwCreateWindow(settings.width, settings.height, "Crumbrise Reloaded", monitor, nullptr);
-    if (window == nullptr) {
-        glfwTerminate();
-        failure = "Failed to open window";
-        return nullptr;
-    }
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(swapInterval());
-
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        failure = "Failed to initialize glew";
-        return nullptr;
-    }
-    // GLEW's start-up may leave an error behind; the game starts clean.
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    if (const char* missing = fetchEntryPoints()) {
-        failure = std::string("Missing OpenGL function: ") + missing;
-        return nullptr;
-    }
-    return window;
-}
-
 int runGame()
 {
-    const Config settings(configFileName());
+    const std::string configFile = configFileName();
+    const Config settings(configFile);
 
     if (!glfwInit()) {
         std::cerr << "GLFW Initialization failed" << std::endl;
@@ -299,6 +245,7 @@ int runGame()
     while (runFrame(window, input, clock.tick(glfwGetTime())))
         std::this_thread::sleep_for(std::chrono::duration<double>(limiter.waitAfterFrame(glfwGetTime())));
 
+    rememberWindow(window, configFile);
     shutdown();
     glfwTerminate();
     return 0;

@@ -37,6 +37,7 @@ Shader* blurHorizontalShader = nullptr;
 Shader* blurVerticalShader = nullptr;
 Shader* textShader = nullptr;
 
+Screen screen;
 glm::mat4 projectionMatrix(1.0f);
 glm::mat4 screenMatrix(1.0f);
 

@@ -54,7 +54,7 @@ class Hand;
 
 // --- for the run ------------------------------------------------------------
 
-// Window size and mode from "config.conf"; read before the window opens.
+// The settings the run started with: "config.conf" and the command line.
 extern Config* config;
 extern GameState* gameState;
 extern TextRenderer* textRenderer;
@@ -93,12 +93,26 @@ extern Shader* blurHorizontalShader;
 extern Shader* blurVerticalShader;
 extern Shader* textShader;
 
-// Camera projection: 60 degrees vertical field of view, window aspect, 0.01 to 200.
+// The window as the game draws it. Only resizeDrawable (src/app/startup.cpp)
+// sets it: at start-up and whenever the framebuffer changes size.
+struct Screen {
+    // The framebuffer in pixels: every size GL is given.
+    int width = 0;
+    int height = 0;
+    // The window in screen coordinates, which the cursor moves in; on a
+    // high-density screen the framebuffer has more pixels than this.
+    int windowWidth = 0;
+    int windowHeight = 0;
+};
+extern Screen screen;
+
+// Camera projection: 60 degrees vertical field of view, the screen's aspect,
+// 0.01 to 200.
 extern glm::mat4 projectionMatrix;
-// Pixel coordinates from the window's top-left corner, y downwards.
+// HUD units from the window's top-left corner, y downwards (see HudCanvas).
 extern glm::mat4 screenMatrix;
 
-// Off-screen target of the scene pass, window-sized.
+// Off-screen target of the scene pass, screen-sized.
 extern effects::RenderTarget* sceneTarget;
 
 // "FPS:<frames>" once the first second has passed; empty before.

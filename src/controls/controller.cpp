@@ -55,12 +55,15 @@ bool quitPressed(InputSource& input)
     return input.keyPressed(GLFW_KEY_ESCAPE) || padButton(input.gamepad(), GLFW_GAMEPAD_BUTTON_START);
 }
 
+glm::dvec2 Controller::cursorCentre()
+{
+    return {screen.windowWidth * 0.5, screen.windowHeight * 0.5};
+}
+
 Controller::Controller(InputSource& input, const glm::vec3& position, const glm::vec3& lookAt,
-                       physicsengine::Physics* playerController, double windowWidth, double windowHeight)
+                       physicsengine::Physics* playerController)
     : input(&input),
       position(position),
-      windowWidth(windowWidth),
-      windowHeight(windowHeight),
       playerController(playerController),
       flyKey{GLFW_KEY_G, GLFW_GAMEPAD_BUTTON_Y},
       fpsKey{GLFW_KEY_F2},
@@ -199,47 +202,32 @@ void Controller::move(double deltaTime, const glm::vec3& dir, const glm::vec3& r
         playerController->movePlayer(glm::vec3(0.0f, -gravitySpeed * elapsed, 0.0f), 0.001f, elapsed);
 }
 
-bool Controller::pressedOnce(Toggle& toggle, const GLFWgamepadstate& pad)
-{
-    // The key is read even when the pad holds the button: a tap waiting to be
-    // read is used up now rather than toggling again next frame.
-    const bool key = input->keyPressed(toggle.key);
-    const bool down = key || (toggle.padButton >= 0 && padButton(pad, toggle.padButton));
-    if (down && !toggle.latch) {
-        toggle.latch = true;
-        return true;
-    }
-    if (!down && toggle.latch)
-        toggle.latch = false;
-    return false;
-}
-
 void Controller::toggles(const GLFWgamepadstate& pad)
 {
-    if (pressedOnce(flyKey, pad))
+    if (flyKey.pressedOnce(*input, pad))
         flying = !flying;
-    if (pressedOnce(fpsKey, pad))
+    if (fpsKey.pressedOnce(*input, pad))
         showFps = !showFps;
-    if (pressedOnce(wireframeKey, pad))
+    if (wireframeKey.pressedOnce(*input, pad))
         wireframe = !wireframe;
-    if (pressedOnce(samplingKey, pad)) {
+    if (samplingKey.pressedOnce(*input, pad)) {
         messageTimer = std::make_unique<double>(messageMilliseconds);
         samplingMode = (samplingMode + 1) % 2;
         applyTextureFilter();
     }
-    if (pressedOnce(mipmapKey, pad)) {
+    if (mipmapKey.pressedOnce(*input, pad)) {
         messageTimer = std::make_unique<double>(messageMilliseconds);
         mipmapMode = (mipmapMode + 1) % 3;
         applyTextureFilter();
     }
-    if (pressedOnce(blendKey, pad)) {
+    if (blendKey.pressedOnce(*input, pad)) {
         blending = !blending;
         if (blending)
             glEnable(GL_BLEND);
         else
             glDisable(GL_BLEND);
     }
-    if (pressedOnce(debugKey, pad))
+    if (debugKey.pressedOnce(*input, pad))
         physicsDebug = !physicsDebug;
 }
 

@@ -30,7 +30,7 @@ bool quitPressed(InputSource& input);
 class Controller {
 public:
     Controller(InputSource& input, const glm::vec3& position, const glm::vec3& lookAt,
-               physicsengine::Physics* playerController, double windowWidth, double windowHeight);
+               physicsengine::Physics* playerController);
     // Deletes the templates.
     virtual ~Controller();
     Controller(const Controller&) = delete;
@@ -40,9 +40,9 @@ public:
     // Whatever the cursor did since the last frame is not taken as a turn
     // (the window is given back after a pause).
     void forgetCursorMotion();
-    // Where the cursor is put back every frame: the middle of the window. A
-    // turn is the cursor's way from there.
-    glm::dvec2 cursorCentre() const { return {windowWidth * 0.5, windowHeight * 0.5}; }
+    // Where the cursor is put back every frame: the middle of the window, in
+    // the window's coordinates. A turn is the cursor's way from there.
+    static glm::dvec2 cursorCentre();
 
     // A throw leaves the hand at least this fast, and faster by this much for
     // every second the button is held.
@@ -65,8 +65,6 @@ public:
     InputSource* input = nullptr;
     glm::mat4 viewMatrix{1.0f};
     glm::vec3 position{0.0f};
-    double windowWidth = 0.0;
-    double windowHeight = 0.0;
     float speed = 3.0f;
     // Radians the view turns per pixel the cursor moves, and per second with
     // the right stick tilted all the way, both at a sensitivity of 1.
@@ -96,14 +94,6 @@ public:
     std::array<scene::Cake*, 4> cakeTemplates{};
 
 private:
-    struct Toggle {
-        int key;
-        // A pad button doing the same, or -1.
-        int padButton = -1;
-        bool latch = false;
-    };
-    // True once per press of the key (or the pad button).
-    bool pressedOnce(Toggle& toggle, const GLFWgamepadstate& pad);
     void look(double deltaTime, const GLFWgamepadstate& pad);
     void move(double deltaTime, const glm::vec3& dir, const glm::vec3& right, const GLFWgamepadstate& pad);
     void toggles(const GLFWgamepadstate& pad);

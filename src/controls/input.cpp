@@ -188,4 +188,19 @@ bool ScriptedInput::focused() const
     return focus;
 }
 
+bool Toggle::pressedOnce(InputSource& input, const GLFWgamepadstate& pad)
+{
+    // The key is read even when the pad holds the button: a tap waiting to be
+    // read is used up now rather than toggling again next frame.
+    const bool keyDown = input.keyPressed(key);
+    const bool down = keyDown || (padButton >= 0 && pad.buttons[padButton] == GLFW_PRESS);
+    if (down && !latch) {
+        latch = true;
+        return true;
+    }
+    if (!down && latch)
+        latch = false;
+    return false;
+}
+
 } // namespace frosk::controls

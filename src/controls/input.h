@@ -67,6 +67,18 @@ private:
     std::set<int> unread;
 };
 
+// A key, or a pad button doing the same, that switches something: it counts
+// once per press, however long it is held.
+struct Toggle {
+    int key;
+    // A pad button doing the same, or -1.
+    int padButton = -1;
+    bool latch = false;
+
+    // True once per press of the key (or the pad button).
+    bool pressedOnce(InputSource& input, const GLFWgamepadstate& pad);
+};
+
 // Input held in memory: what is pressed stays pressed until released, and the
 // cursor and the pad stay where they were put, as with a real device between
 // frames. The window has the focus until told otherwise.

@@ -50,14 +50,9 @@ int Bloom::blurRepetitions(int windowWidth)
     return 3 - static_cast<int>(static_cast<float>(windowWidth) / -800.0f * 2.0f);
 }
 
-Bloom::Bloom(Shader* bloomShader, Shader* drawFramebufferShader, Shader* blur1Shader, Shader* blur2Shader,
-             int windowWidth, int windowHeight)
-    : windowWidth(windowWidth),
-      windowHeight(windowHeight),
-      halfWidth(windowWidth / 2),
-      halfHeight(windowHeight / 2),
-      glow(halfWidth, halfHeight, GL_RGB, true),
-      blur(halfWidth, halfHeight, GL_RGB, true),
+Bloom::Bloom(Shader* bloomShader, Shader* drawFramebufferShader, Shader* blur1Shader, Shader* blur2Shader)
+    : glow(1, 1, GL_RGB, true),
+      blur(1, 1, GL_RGB, true),
       bloomShader(bloomShader),
       drawFramebufferShader(drawFramebufferShader),
       blur1Shader(blur1Shader),
@@ -79,6 +74,17 @@ Bloom::~Bloom()
     glDeleteVertexArrays(1, &blur1VAO);
     glDeleteVertexArrays(1, &blur2VAO);
     glDeleteBuffers(1, &quadBuffer);
+}
+
+void Bloom::resize(int width, int height)
+{
+    windowWidth = width;
+    windowHeight = height;
+    // A window one pixel wide or high still has a glow texel.
+    halfWidth = std::max(1, width / 2);
+    halfHeight = std::max(1, height / 2);
+    glow.resize(halfWidth, halfHeight);
+    blur.resize(halfWidth, halfHeight);
 }
 
 void Bloom::startBrightPass(PassScope& pass)

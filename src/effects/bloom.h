@@ -26,8 +26,8 @@ namespace frosk::effects {
 // scene everywhere else. The picture is the same as blurring everything.
 class Bloom {
 public:
-    Bloom(Shader* bloomShader, Shader* drawFramebufferShader, Shader* blur1Shader, Shader* blur2Shader,
-          int windowWidth, int windowHeight);
+    // The glow has no size until the first resize.
+    Bloom(Shader* bloomShader, Shader* drawFramebufferShader, Shader* blur1Shader, Shader* blur2Shader);
     virtual ~Bloom();
     Bloom(const Bloom&) = delete;
     Bloom& operator=(const Bloom&) = delete;
@@ -60,6 +60,9 @@ public:
     // glow areas at the window's scale, widened by the pixel the composite's
     // filtering reaches; the whole window without onlyWhereItGlows.
     std::vector<TexelRect> compositeAreas() const;
+
+    // The glow for a window of width x height pixels.
+    void resize(int width, int height);
 
     // How many blur pairs a frame runs for a window this wide: 3 + width / 400.
     static int blurRepetitions(int windowWidth);

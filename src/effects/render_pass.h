@@ -32,11 +32,19 @@ public:
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
+    // The same target at another size; its old contents are gone.
+    void resize(int newWidth, int newHeight);
+
     GLuint framebuffer = 0;
     GLuint colorTexture = 0;
     GLuint depthBuffer = 0;
     int width = 0;
     int height = 0;
+
+private:
+    GLenum format;
+    // Storage for width x height behind the texture and the renderbuffer.
+    void allocate();
 };
 
 // The GL state of one pass of the frame, from its start to the end of the

@@ -37,10 +37,8 @@ void createDepthTarget(GLsizei width, GLsizei height, GLuint& texture, GLuint& f
 
 } // namespace
 
-ShadowMapping::ShadowMapping(Shader* pass1Shader, int windowWidth, int windowHeight)
-    : pass1Shader(pass1Shader),
-      lightProjection(glm::ortho(-35.0f, 35.0f, -35.0f, 35.0f, 0.0f, 200.0f)),
-      camera(Camera::looking(glm::mat4(1.0f), glm::vec3(0.0f), windowWidth, windowHeight))
+ShadowMapping::ShadowMapping(Shader* pass1Shader)
+    : pass1Shader(pass1Shader), lightProjection(glm::ortho(-35.0f, 35.0f, -35.0f, 35.0f, 0.0f, 200.0f))
 {
     // The cache first, so that the map's framebuffer is the one left bound.
     createDepthTarget(width, height, staticDepthTexture, staticFramebuffer);

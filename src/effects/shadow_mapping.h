@@ -28,8 +28,8 @@ namespace frosk::effects {
 class ShadowMapping {
 public:
     // Until the first frame hands it a camera, the camera looks from the
-    // origin through the window's perspective.
-    ShadowMapping(Shader* pass1Shader, int windowWidth, int windowHeight);
+    // origin; its projection follows the window's size.
+    explicit ShadowMapping(Shader* pass1Shader);
     virtual ~ShadowMapping();
     ShadowMapping(const ShadowMapping&) = delete;
     ShadowMapping& operator=(const ShadowMapping&) = delete;

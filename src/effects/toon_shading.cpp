@@ -6,11 +6,7 @@
 
 namespace frosk::effects {
 
-ToonShading::ToonShading(Shader* silhouetteShader, int windowWidth, int windowHeight)
-    : silhouetteShader(silhouetteShader),
-      camera(Camera::looking(glm::mat4(1.0f), glm::vec3(0.0f), windowWidth, windowHeight))
-{
-}
+ToonShading::ToonShading(Shader* silhouetteShader) : silhouetteShader(silhouetteShader) {}
 
 void ToonShading::setVP(GLuint program) const
 {

@@ -20,8 +20,8 @@ public:
     static constexpr float outlineOffset = 0.04f;
 
     // Until the first frame hands it a camera, the camera looks from the
-    // origin through the window's perspective.
-    ToonShading(Shader* silhouetteShader, int windowWidth, int windowHeight);
+    // origin; its projection follows the window's size.
+    explicit ToonShading(Shader* silhouetteShader);
     virtual ~ToonShading() = default;
 
     // The camera's projection x view, as "VP".

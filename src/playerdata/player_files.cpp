@@ -176,12 +176,13 @@ bool saveFile(const fs::path& path, std::string_view contents)
     return true;
 }
 
-bool storeSettings(const fs::path& path, const std::vector<Setting>& settings)
+bool storeSettings(const fs::path& path, const std::vector<Setting>& settings, std::string_view whenMissing)
 {
     const LoadedFile file = loadFile(path);
     if (file.state == FileState::unreadable)
         return saveFailed(path, file.why + "; the file is left as it is");
-    return saveFile(path, withSettings(file.contents, settings));
+    const std::string_view text = file.state == FileState::read ? std::string_view(file.contents) : whenMissing;
+    return saveFile(path, withSettings(text, settings));
 }
 
 } // namespace frosk::playerdata

@@ -51,8 +51,10 @@ bool saveFile(const std::filesystem::path& path, std::string_view contents);
 using Setting = std::pair<std::string, std::string>;
 
 // Stores settings in a config file as the player keeps it (see withSettings);
-// a file that is there but cannot be read is left alone, with one line on the
-// console saying so, and the result is false.
-bool storeSettings(const std::filesystem::path& path, const std::vector<Setting>& settings);
+// a missing file starts from the text `whenMissing`. A file that is there but
+// cannot be read is left alone, with one line on the console saying so, and
+// the result is false.
+bool storeSettings(const std::filesystem::path& path, const std::vector<Setting>& settings,
+                   std::string_view whenMissing = {});
 
 } // namespace frosk::playerdata

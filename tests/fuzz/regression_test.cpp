@@ -100,7 +100,7 @@ TEST_F(Fuzzed, DamagedPngIsReportedAsHudImageAndAsModelTexture)
     frosk::Shader hud("Shader/2d.vert", "Shader/2d.frag");
     for (const auto& input : fs::directory_iterator(kept / "image")) {
         const std::string path = input.path().string();
-        EXPECT_EQ(printed([&] { EXPECT_EQ(frosk::HudImage(path, 32, 32, glm::vec2(0.0f), &hud).texture, 0u); }),
+        EXPECT_EQ(printed([&] { EXPECT_EQ(frosk::HudImage(path, &hud).texture, 0u); }),
                   "Could not load Image: " + path);
         using frosk::modelLoader::FirstRow;
         EXPECT_EQ(printed([&] { EXPECT_EQ(frosk::modelLoader::loadImageTexture(path, FirstRow::top), 0u); }),

@@ -142,8 +142,8 @@ void EffectsTest::SetUp()
     GlTest::SetUp();
     depthProgram = game("sm_shader_pass1");
     outlineProgram = game("toon_silhouette");
-    shadows = std::make_unique<frosk::effects::ShadowMapping>(depthProgram.get(), width, height);
-    toon = std::make_unique<frosk::effects::ToonShading>(outlineProgram.get(), width, height);
+    shadows = std::make_unique<frosk::effects::ShadowMapping>(depthProgram.get());
+    toon = std::make_unique<frosk::effects::ToonShading>(outlineProgram.get());
     target = std::make_unique<testsupport::OffscreenTarget>(width, height);
     target->bind();
     target->clear(sky);

@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         deleteTextures(*tree);
     }
     const std::string hudPath = fuzz::writeInput("Images/fuzz.png", data, size);
-    const frosk::HudImage image(hudPath, 64, 64, glm::vec2(10.0f, 10.0f), hudProgram.get());
+    frosk::HudImage image(hudPath, hudProgram.get());
+    image.place(64, 64, glm::vec2(10.0f, 10.0f));
     return 0;
 }
