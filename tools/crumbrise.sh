@@ -178,7 +178,8 @@ case "${1:-}" in
     # benchmarks wait until they are asked for.
     build build --target crumbrise
     cd build/runtime
-    exec ./crumbrise
+    shift
+    exec ./crumbrise "$@"
     ;;
   package)
     install_missing_packages "${packages[@]}" "${package_packages[@]}"

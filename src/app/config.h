@@ -9,7 +9,8 @@ namespace frosk {
 class Config {
 public:
     // Reads the file and names it on the console, or says it is missing and
-    // keeps the defaults. The game never writes it.
+    // keeps the defaults. The game writes only the window's size and mode
+    // into it, and only into the player's own (rememberWindow).
     explicit Config(const std::string& fileName);
     virtual ~Config() = default;
 
@@ -25,6 +26,9 @@ public:
     // them (no vsync); 0 leaves them unlimited.
     int maxFramesPerSecond = 0;
 
+    // The smallest window the HUD is laid out for.
+    static constexpr int smallestWidth = 320;
+    static constexpr int smallestHeight = 240;
     static constexpr int lowestMouseSensitivity = 10;
     static constexpr int highestMouseSensitivity = 1000;
     // Below 20 a frame would come near the 0.1 s past which the level's clock

@@ -195,6 +195,7 @@ void overlayPass()
     switches.mipmapMode = controller->mipmapMode;
     switches.showTextureMessage = controller->showTextureMessage();
     switches.paused = paused;
+    switches.screenshotSaved = screenshotMessageShowing();
     const HudCanvas canvas(screen.width, screen.height);
     drawHud(*textRenderer, *gameState, *timeLeft, switches, fpsText, canvas.width, canvas.height);
 }

@@ -21,9 +21,9 @@ namespace physicsengine {
 class GameEvents;
 }
 
-// The whole program: configuration, window, start-up, frame loop, shut-down.
-// Returns the process exit status.
-int runGame();
+// The whole program: command line, configuration, window, start-up, frame
+// loop, shut-down. Returns the process exit status.
+int runGame(int argc, char** argv);
 
 // Opens the game's window at the size and mode of `settings` (hidden unless
 // `visible`), resizable down to 320 x 240, with a current GL 3.3 core context
@@ -55,6 +55,14 @@ bool windowMinimised();
 // changed during the run go into their own config file, which starts from
 // `defaultConfigFile`'s lines when they have none yet.
 void rememberWindow(GLFWwindow* window, const std::string& defaultConfigFile);
+
+// F12: the frame, HUD and all, is saved as a PNG named by date and time in
+// the player's "screenshots" folder (console: its name). The frame asks
+// before it is drawn and saves it after; from the next frame on the HUD says
+// so for two seconds, a message no screenshot shows.
+bool screenshotAsked(controls::InputSource& input);
+void saveScreenshotIfAsked();
+bool screenshotMessageShowing();
 
 // The game started on an open window whose GL 3.3 context is current, as the
 // program starts it: `settings` become the configuration, the application-wide

@@ -161,12 +161,14 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
         update(wasPaused ? std::min(dt, pausedFrameWait) : dt);
     if (hooks.afterUpdate)
         hooks.afterUpdate();
+    screenshotAsked(input);
     // The world of a pause looks as it did when the pause began: that picture
     // is still in the off-screen targets, unless they changed size.
     if (paused && wasPaused && !resized)
         drawPausedFrame();
     else
         drawFrame();
+    saveScreenshotIfAsked();
     if (hooks.beforeSwap)
         hooks.beforeSwap();
     glfwSwapBuffers(window);

@@ -101,6 +101,10 @@ std::vector<HudText> hudTexts(const TextRenderer& text, const GameState& state, 
         const std::string mipmap = mipmapText(switches.mipmapMode);
         texts.push_back({mipmap, centred(mipmap), 4 * height / 5 + 50, grey});
     }
+    if (switches.screenshotSaved) {
+        const std::string saved = "SCREENSHOT SAVED";
+        texts.push_back({saved, centred(saved), 4 * height / 5 - 50, grey});
+    }
     if (switches.paused) {
         const std::string paused = "PAUSED";
         texts.push_back({paused, centred(paused), height / 2 - size / 2, black});

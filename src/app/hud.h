@@ -43,6 +43,8 @@ struct HudSwitches {
     bool showTextureMessage = false;
     // "PAUSED" in the middle of the screen.
     bool paused = false;
+    // A screenshot was saved a moment ago.
+    bool screenshotSaved = false;
 };
 
 struct HudText {

@@ -1,6 +1,6 @@
 #include "app/game.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return frosk::runGame();
+    return frosk::runGame(argc, argv);
 }

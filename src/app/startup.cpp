@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/command_line.h"
 #include "app/config.h"
 #include "app/hud.h"
 #include "app/text_renderer.h"
@@ -220,10 +221,14 @@ void shutdown()
     paused = false;
 }
 
-int runGame()
+int runGame(int argc, char** argv)
 {
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (commandLine.action != CommandLine::Action::play)
+        return answerWithoutPlaying(commandLine);
     const std::string configFile = configFileName();
-    const Config settings(configFile);
+    Config settings(configFile);
+    applyCommandLine(commandLine, settings);
 
     if (!glfwInit()) {
         std::cerr << "GLFW Initialization failed" << std::endl;

@@ -16,10 +16,6 @@ namespace frosk {
 
 namespace {
 
-// The smallest window the HUD is laid out for.
-constexpr int smallestWidth = 320;
-constexpr int smallestHeight = 240;
-
 // What the window system told the game about its window since the last
 // frame, and where the window goes back to from full screen. For the run:
 // watchWindow starts it afresh.
@@ -170,8 +166,8 @@ GLFWwindow* openWindow(const Config& settings, bool visible, std::string& failur
     // windows keep their places and the monitor does not switch modes.
     GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
-    const int width = mode != nullptr ? mode->width : std::max(settings.width, smallestWidth);
-    const int height = mode != nullptr ? mode->height : std::max(settings.height, smallestHeight);
+    const int width = mode != nullptr ? mode->width : std::max(settings.width, Config::smallestWidth);
+    const int height = mode != nullptr ? mode->height : std::max(settings.height, Config::smallestHeight);
     if (mode != nullptr)
         glfwWindowHint(GLFW_REFRESH_RATE, mode->refreshRate);
     GLFWwindow* window = glfwCreateWindow(width, height, "Crumbrise Reloaded", monitor, nullptr);
@@ -180,7 +176,7 @@ GLFWwindow* openWindow(const Config& settings, bool visible, std::string& failur
         failure = "Failed to open window";
         return nullptr;
     }
-    glfwSetWindowSizeLimits(window, smallestWidth, smallestHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    glfwSetWindowSizeLimits(window, Config::smallestWidth, Config::smallestHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(swapInterval());
 
@@ -214,8 +210,8 @@ void watchWindow(GLFWwindow* window)
         glfwGetWindowSize(window, &watch.width, &watch.height);
     } else if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
         // Out of full screen the window takes the configured size, centred.
-        watch.width = std::max(config->width, smallestWidth);
-        watch.height = std::max(config->height, smallestHeight);
+        watch.width = std::max(config->width, Config::smallestWidth);
+        watch.height = std::max(config->height, Config::smallestHeight);
         glfwGetMonitorPos(monitor, &watch.x, &watch.y);
         watch.x += std::max(0, (mode->width - watch.width) / 2);
         watch.y += std::max(0, (mode->height - watch.height) / 2);

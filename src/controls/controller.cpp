@@ -83,7 +83,7 @@ Controller::Controller(InputSource& input, const glm::vec3& position, const glm:
     horizontalAngle = d.x;
     verticalAngle = d.y;
 
-    forgetCursorMotion();
+    // The cursor is put to rest once the window's size is known.
     sound.load(1);
 }
 

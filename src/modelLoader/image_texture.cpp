@@ -45,4 +45,26 @@ GLuint loadImageTexture(const std::string& path, FirstRow firstRow, bool* cutOut
     return texture;
 }
 
+std::string pngFile(int width, int height, const std::vector<unsigned char>& rgba)
+{
+    if (width <= 0 || height <= 0 || rgba.size() != 4u * static_cast<std::size_t>(width) * height)
+        return {};
+    ilInit();
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
+    std::string file;
+    if (ilTexImage(static_cast<ILuint>(width), static_cast<ILuint>(height), 1, 4, IL_RGBA, IL_UNSIGNED_BYTE,
+                   const_cast<unsigned char*>(rgba.data()))) {
+        // Compressed, a picture is never much larger than its pixels.
+        file.resize(rgba.size() + 65536);
+        const ILuint written = ilSaveL(IL_PNG, file.data(), static_cast<ILuint>(file.size()));
+        file.resize(written);
+    }
+    ilDeleteImages(1, &image);
+    return file;
+}
+
 } // namespace frosk::modelLoader

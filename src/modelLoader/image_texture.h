@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <vector>
 
 namespace frosk::modelLoader {
 
@@ -18,5 +19,9 @@ enum class FirstRow { bottom, top };
 // given, tells whether any texel is less than half opaque: the alpha-tested
 // programs cut those out.
 GLuint loadImageTexture(const std::string& path, FirstRow firstRow, bool* cutOut = nullptr);
+
+// The bytes of a PNG file of width x height RGBA pixels, given bottom row
+// first as GL reads them back; empty when they cannot be encoded.
+std::string pngFile(int width, int height, const std::vector<unsigned char>& rgba);
 
 } // namespace frosk::modelLoader

@@ -1,5 +1,7 @@
 // The configuration file: each key's accepted values and exact messages, and
-// which file is the player's (XDG_CONFIG_HOME, ~/.config, the one beside the data).
+// which file is the player's (XDG_CONFIG_HOME, ~/.config, the one beside the data);
+// the command line's options over it, the later winning, each mistake named in one line.
+#include "app/command_line.h"
 #include "app/config.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,6 +177,41 @@ TEST(PlayersConfigFile, IsXdgConfigHomesOrHomesDotConfigOrTheOneBesideTheData)
     }
     set("HOME", savedHome.empty() ? nullptr : savedHome.c_str());
     set("XDG_CONFIG_HOME", savedXdg.empty() ? nullptr : savedXdg.c_str());
+}
+
+TEST(CommandLine, PutsTheOptionsInOrderOverTheFileAndNamesEachMistake)
+{
+    frosk::Config file("no/such/config.conf");
+    file.width = 1024;
+    file.fullscreen = true;
+    // What the options make of the file's settings, "help" or "version" when
+    // they ask for no game, or, after "!", what the mistake's line must name.
+    std::vector<std::pair<std::vector<const char*>, std::string>> rows = {
+        {{}, "1024x600 fullscreen"}, {{"--fullscreen", "--windowed"}, "1024x600"},
+        {{"--windowed", "--fullscreen"}, "1024x600 fullscreen"},
+        {{"--size=640x480", "--size", "320x240"}, "320x240 fullscreen"},
+        {{"--size", "16384x16384", "--windowed"}, "16384x16384"}, {{"--help", "--bogus"}, "help"},
+        {{"--version"}, "version"}, {{"--bogus"}, "!--bogus"}, {{"-h"}, "!-h"}, {{"--windowed", "level2"}, "!level2"},
+        {{"--fullscreen=yes"}, "!--fullscreen"}, {{"--size"}, "!--size"}, {{"--size="}, "!--size"}};
+    for (const char* size : {"12x", "x3", "0x0", "1024x768px", "319x240", "320x239", "16385x768", "1024x16385",
+                             "1024*768", "1024x768x2", " 1024x768", "+1024x768", "99999999999x768", "1024X768"})
+        rows.push_back({{"--size", size}, std::string("!") + size});
+
+    for (auto& [arguments, expected] : rows) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<std::string>(arguments.begin(), arguments.end())));
+        arguments.insert(arguments.begin(), "crumbrise");
+        const frosk::CommandLine line = frosk::parseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+        frosk::Config config = file;
+        frosk::applyCommandLine(line, config);
+        using Action = frosk::CommandLine::Action;
+        std::string made = line.action == Action::help      ? "help"
+                           : line.action == Action::version ? "version"
+                                                            : settings(config);
+        const bool named = line.error.find(expected.substr(1)) != std::string::npos;
+        if (line.action == Action::usageError)
+            made = named && line.error.find('\n') == std::string::npos ? expected : "mistake: " + line.error;
+        EXPECT_EQ(made, expected);
+    }
 }
 
 } // namespace

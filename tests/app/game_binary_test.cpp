@@ -1,5 +1,5 @@
 // The real binary under the test's X server: status 0 after Escape or close (at start, mid-throw, mid-level-change);
-// quick taps count once; losing the focus pauses; start-up's exact messages.
+// quick taps count once; losing the focus pauses; start-up's exact messages; its options and their mistakes.
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -50,18 +50,23 @@ const Edit smallAndSlow{"config.conf", "resolutionx = 320\nresolutiony = 240\nma
 // A missing shader ends the game right after the configuration is read.
 const Edit noShader{"Shader/texture.vert", nullptr};
 
-// fatal: start-up ends by itself with status 255; otherwise the player quits
-// at start, with the button held down (the throw charging) or while level 1 is
-// built anew after every cake was thrown, and the status is 0.
-enum class When { fatal, atStart, charging, levelChange };
+// fatal: start-up ends by itself with status 255; answered: the options ask
+// for no game, the answer is on the output and the status 0; refused: the
+// options are wrong, standard error says why, the output is empty (nothing
+// was read) and the status is 2. Otherwise the player quits at start, with the button held down
+// (the throw charging) or while level 1 is built anew after every cake was
+// thrown, and the status is 0.
+enum class When { fatal, answered, refused, atStart, charging, levelChange };
 struct Launch {
     const char* name;
     std::vector<Edit> edits;
-    const char* said;  // a pattern the output holds
+    const char* said;  // a pattern the output holds (standard error, when refused)
     When when = When::fatal;
     bool byEscape = true;  // or by closing the window
     // A value starting "@/" is a path inside the runtime copy.
     std::map<std::string, std::string> environment = {};
+    std::vector<std::string> arguments = {};
+    testsupport::WindowSize window = {};  // the window's size at start, when given
 };
 void PrintTo(const Launch& run, std::ostream* out)
 {
@@ -82,12 +87,16 @@ TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
     for (auto& [name, value] : environment)
         value = value.rfind("@/", 0) == 0 ? runtime.path(value.substr(2)) : value;
     GameResult result;
-    if (run.when == When::fatal) {
-        result = testsupport::runGame(runtime.path(), startupSeconds, environment);
+    GameProcess game(runtime.path(), environment, {}, run.arguments);
+    if (run.when < When::atStart) {
+        result = game.finish(startupSeconds);
     } else {
-        GameProcess game(runtime.path(), environment);
         const unsigned long window = game.waitForWindow("Crumbrise", startupSeconds);
         ASSERT_NE(window, 0u) << "no window titled Crumbrise; output:\n" << game.finish(5).out;
+        if (run.window.width != 0) {
+            EXPECT_EQ(testsupport::windowSize(window).width, run.window.width);
+            EXPECT_EQ(testsupport::windowSize(window).height, run.window.height);
+        }
         if (run.when == When::charging) {
             GameProcess::mouseButton(1, true);
             wait(2.0);
@@ -112,8 +121,11 @@ TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
         GameProcess::mouseButton(1, false);
     }
     EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitStatus, run.when == When::fatal ? 255 : 0) << result.out << result.err;
-    EXPECT_TRUE(std::regex_search(result.out, std::regex(run.said))) << run.said << " in:\n" << result.out;
+    const int status = run.when == When::fatal ? 255 : run.when == When::refused ? 2 : 0;
+    EXPECT_EQ(result.exitStatus, status) << result.out << result.err;
+    const std::string& answer = run.when == When::refused ? result.err : result.out;
+    EXPECT_TRUE(std::regex_search(answer, std::regex(run.said))) << run.said << " in:\n" << answer;
+    EXPECT_TRUE(run.when != When::refused || result.out.empty()) << "nothing read or started:\n" << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
         Launch{"CloseWhileCharging", {}, "", When::charging, false},
         Launch{"EscapeDuringALevelChange", {smallAndSlow, withoutMusic}, "", When::levelChange},
         Launch{"CloseDuringALevelChange", {smallAndSlow, withoutMusic}, "", When::levelChange, false},
+        Launch{"Help", {}, "^Usage: crumbrise .*\n[\\s\\S]*--size WxH", When::answered, true, {}, {"--help"}},
+        Launch{"Version", {}, "^crumbrise \\d+\\.\\d+\\.\\d+\n$", When::answered, true, {}, {"--version"}},
+        // Nothing is read or opened: one line names the mistake, the usage follows.
+        Launch{"UnknownOption", {}, "^crumbrise: .*--bogus.*\nUsage: crumbrise ", When::refused, true, {}, {"--bogus"}},
+        // For this run only, over config.conf's size and mode; the later option wins.
+        Launch{"SizeAndModeFromTheCommandLine", {{"config.conf", "resolutionx = 1024\nfullscreen = true\n"}}, "",
+            When::atStart, true, {}, {"--fullscreen", "--size=640x480", "--windowed"}, {640, 480}},
         Launch{"ConfigBesideTheData", {{"config.conf", "resolutionx = 640\nresolutiony = 480\n"}, noShader},
             "^Configfile: \"config\\.conf\"\nResolutionx: 640\nResolutiony: 480\n"},
         Launch{"PlayersOwnConfigFirst", {{"home config/crumbrise/config.conf", "resolutionx = 320\n"}, noShader},

@@ -1,6 +1,7 @@
 // The key frames a player sees, held against pictures a person approved
 // (tests/reference): each layout at its start, the win and loss messages, a
-// throw from wind-up to burst, the glow, a paused frame, the debug keys' views.
+// throw from wind-up to burst, the glow, a paused frame, the debug keys' views,
+// the smallest and a wide window, the screenshot message; and F12's file.
 #include "support/game_world.h"
 
 #include "app/game.h"
@@ -14,6 +15,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,9 +38,9 @@ struct Play {
     // Passes of the loop; the picture of the last, as the window shows it.
     Picture frames(int count)
     {
-        Picture picture;
+        Picture picture{frosk::screen.width, frosk::screen.height, {}};
         frosk::FrameHooks hooks;
-        hooks.beforeSwap = [&picture] { picture.rgba = testsupport::readPixels(0, 0, 800, 600); };
+        hooks.beforeSwap = [&picture] { picture.rgba = testsupport::readPixels(0, 0, picture.width, picture.height); };
         for (int i = 0; i < count; ++i)
             frosk::runFrame(window, input, 1.0 / 60.0, hooks);
         return picture;
@@ -133,6 +137,25 @@ const KeyFrame keyFrames[] = {
     {"physics_debug_view", [](Play& play) { return play.afterTaps({GLFW_KEY_F6}); }},
     {"no_blending", [](Play& play) { return play.afterTaps({GLFW_KEY_F9}); }},
     {"nearest_unmipmapped_textures", [](Play& play) { return play.afterTaps({GLFW_KEY_F4, GLFW_KEY_F5}); }},
+    {"screenshot_message", [](Play& play) { return play.afterTaps({GLFW_KEY_F12}); }},
+    // A screenshot taken while the message shows has no message.
+    {"screenshot_during_message",
+     [](Play& play) {
+         play.afterTaps({GLFW_KEY_F12});
+         play.input.tap(GLFW_KEY_F12);
+         return play.frames(1);
+     }},
+    // Drawn into the test window's lower left corner as into a window that size.
+    {"smallest_window",
+     [](Play& play) {
+         frosk::resizeDrawable(320, 240, 320, 240);
+         return play.frames(2);
+     }},
+    {"wide_window",
+     [](Play& play) {
+         frosk::resizeDrawable(800, 300, 800, 300);
+         return play.frames(2);
+     }},
 };
 
 } // namespace
@@ -167,3 +190,36 @@ TEST_P(KeyFrames, LookAsApproved)
 
 INSTANTIATE_TEST_SUITE_P(, KeyFrames, ::testing::ValuesIn(keyFrames),
                          [](const auto& info) { return info.param.name; });
+
+// F12 keeps the frame as the window shows it (upright, opaque, HUD and all) in
+// the player's data folder, one file for each tap; the HUD's message about it
+// is in none of them.
+TEST_F(GameWorld, EachScreenshotIsTheFrameAsShownWithoutTheMessage)
+{
+    namespace fs = std::filesystem;
+    Play play{window, input};
+    play.frames(2);
+    std::vector<Picture> shown;
+    for (int i = 0; i < 2; ++i) {
+        input.tap(GLFW_KEY_F12);
+        shown.push_back(play.frames(1));
+        play.frames(1);
+    }
+    const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "crumbrise" / "screenshots";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path());
+    // "…-10.png" before "…-10-2.png", the second of the same second.
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return std::make_pair(a.string().size(), a) < std::make_pair(b.string().size(), b);
+    });
+    ASSERT_EQ(files.size(), 2u);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Picture saved;
+        ASSERT_TRUE(testsupport::readPng(files[i].string(), saved.width, saved.height, saved.rgba)) << files[i];
+        for (std::size_t alpha = 3; alpha < shown[i].rgba.size(); alpha += 4)
+            shown[i].rgba[alpha] = 255;
+        EXPECT_EQ(testsupport::differingBytes(saved.rgba, shown[i].rgba), 0u) << files[i];
+    }
+}
+

@@ -96,8 +96,12 @@ unsigned long findWindow(Display* display, Window window, const std::string& tit
 } // namespace
 
 GameProcess::GameProcess(const std::string& directory, const std::map<std::string, std::string>& environment,
-                         const std::string& program)
+                         const std::string& program, const std::vector<std::string>& arguments)
 {
+    std::vector<char*> argv{const_cast<char*>("crumbrise")};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         throw std::runtime_error("pipe failed");
@@ -121,7 +125,7 @@ GameProcess::GameProcess(const std::string& directory, const std::map<std::strin
         for (const auto& [key, value] : environment)
             setenv(key.c_str(), value.c_str(), 1);
         const std::string binary = program.empty() ? directory + "/crumbrise" : program;
-        execl(binary.c_str(), "crumbrise", static_cast<char*>(nullptr));
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);

@@ -32,11 +32,11 @@ struct GameResult {
 // The game binary running in its own process, started from `directory` with
 // standard input from /dev/null, the extra environment given and the test's
 // X display. The program is the `crumbrise` in `directory` unless another is
-// named. Killed when destroyed if it is still running.
+// named; `arguments` follow its name. Killed when destroyed if it is still running.
 class GameProcess {
 public:
     GameProcess(const std::string& directory, const std::map<std::string, std::string>& environment = {},
-                const std::string& program = std::string());
+                const std::string& program = std::string(), const std::vector<std::string>& arguments = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
