@@ -138,7 +138,8 @@ TEST(Window, FollowsEveryChangeSleepsMinimisedAndIsRememberedForTheNextStart)
     const auto start = std::chrono::steady_clock::now();
     wait(3.0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(game.processorSeconds() - before, 0.1 * wall) << "processor seconds in " << wall << " s minimised";
+    // Asleep it uses none; drawing paused frames at this size it would use about 7 %.
+    EXPECT_LT(game.processorSeconds() - before, 0.03 * wall) << "processor seconds in " << wall << " s minimised";
     run("wmctrl -i -a " + std::to_string(window));
     EXPECT_EQ(flawAfterFrames(window, 640, 400, "restored"), "");
     // The level's clock goes on.
