@@ -25,11 +25,11 @@ packages=(
 # What making the Debian package takes besides: CPack's dependency list
 # comes from dpkg-shlibdeps, which CPack calls on what `file` calls ELF.
 package_packages=(dpkg-dev file)
-# What the tests take besides: a private X server and input, the fuzzer's
-# compiler, the package's checkers.
+# What the tests take besides: a private X server, input and a window manager
+# to drive, the fuzzer's compiler, the package's checkers.
 test_packages=(
   clang libclang-rt-14-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool openbox wmctrl
   lintian desktop-file-utils appstream
 )
 

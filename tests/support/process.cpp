@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -167,6 +168,17 @@ bool GameProcess::running()
     return true;
 }
 
+double GameProcess::processorSeconds() const
+{
+    // User and system time, in clock ticks, follow the command and eleven other fields.
+    unsigned long user = 0, system = 0;
+    if (FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+        std::fscanf(stat, "%*d (%*[^)]) %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system);
+        std::fclose(stat);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 unsigned long GameProcess::waitForWindow(const std::string& title, double seconds)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -272,6 +284,10 @@ std::vector<unsigned char> windowPicture(unsigned long window, int width, int he
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return rgb;
+    // A window manager maps the game's window a moment after it is made, and
+    // unmaps it while minimised: the server refuses a picture of a window not
+    // on the screen, and that is no picture, not the end of the test.
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
     if (XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
         rgb.reserve(static_cast<std::size_t>(width * height * 3));
@@ -285,6 +301,7 @@ std::vector<unsigned char> windowPicture(unsigned long window, int width, int he
         XDestroyImage(image);
     }
     XCloseDisplay(display);
+    XSetErrorHandler(previous);
     return rgb;
 }
 

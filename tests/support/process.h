@@ -56,6 +56,8 @@ public:
     // Asks the window to close, as a window manager's close button does.
     void requestClose(unsigned long window);
     bool running();
+    // The processor time the game has used so far, user and system, in seconds.
+    double processorSeconds() const;
     // Waits for the exit (killing the game after `seconds`) and collects its output.
     GameResult finish(double seconds);
 

@@ -12,8 +12,10 @@
 #                                   COMMAND on that display, in fresh folders
 #   test_display.sh run-alone RUN_DIR COMMAND...
 #                                   COMMAND in fresh folders on an Xvfb of its
-#                                   own, for tests that send keys to whatever
-#                                   window has the focus
+#                                   own, with a window manager (openbox), for
+#                                   tests that send keys to whatever window has
+#                                   the focus or that resize, maximise and
+#                                   minimise the game's window as players do
 set -eu
 action=$1 run=$2
 shift 2
@@ -37,6 +39,38 @@ start_xvfb() {
   done
 }
 
+# start_window_manager FILE: openbox on the display named in FILE, its process
+# id in FILE.wm.pid, once it manages windows (a window of its own announces it,
+# which `wmctrl -m` looks for). It keeps its settings and cache in FILE.wm, not
+# in the home of the person running the tests. Windows get no frame and no
+# border: a game window of the screen's size then fits on it whole (the X
+# server hands out only the pixels of a window that are on the screen) and
+# keeps its size, where openbox would shrink it to make room for a title bar.
+# With no key bindings, every key goes to the focused window.
+start_window_manager() {
+  mkdir -p "$1.wm"
+  cat >"$1.wm/rc.xml" <<'EOF'
+<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><keepBorder>no</keepBorder></theme>
+  <applications><application class="*"><decor>no</decor></application></applications>
+</openbox_config>
+EOF
+  DISPLAY=:$(cat "$1") HOME=$1.wm XDG_CONFIG_HOME=$1.wm XDG_CACHE_HOME=$1.wm XDG_DATA_HOME=$1.wm \
+    openbox --sm-disable --config-file "$1.wm/rc.xml" >"$1.wm.log" 2>&1 &
+  echo $! >"$1.wm.pid"
+  tries=0
+  until DISPLAY=:$(cat "$1") wmctrl -m >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$(cat "$1.wm.pid")" 2>/dev/null; then
+      echo "the window manager did not start:" >&2
+      cat "$1.wm.log" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
 case "$action" in
   run-alone)
     case "$*" in
@@ -46,7 +80,8 @@ case "$action" in
     mkdir -p "$run/homes"
     own=$(mktemp "$run/homes/display-XXXXXX")
     start_xvfb "$own"
-    trap 'kill "$(cat "$own.pid")" 2>/dev/null || true' EXIT
+    trap 'for pid in "$own.wm.pid" "$own.pid"; do kill "$(cat "$pid" 2>/dev/null)" 2>/dev/null || true; done' EXIT
+    start_window_manager "$own"
     trap 'exit 143' TERM INT
     status=0
     CRUMBRISE_TEST_DISPLAY_FILE=$own "$0" run "$run" "$@" || status=$?
@@ -61,7 +96,8 @@ case "$action" in
     echo "test display :$(cat "$run/display")"
     ;;
   stop)
-    # The run's server, and any a test's own left behind when it was killed.
+    # The run's server, and any a test's own (and its window manager) left
+    # behind when it was killed.
     for pid in "$run/display.pid" "$run"/homes/display-*.pid; do
       [ -f "$pid" ] && kill "$(cat "$pid")" 2>/dev/null || true
     done
