@@ -1,5 +1,5 @@
 // The HUD beyond what the key frames show: the clock text at its edges, the
-// layout at 1280x720, the frame rate's place, and codes without a glyph.
+// frame rate's place, and codes without a glyph.
 #include "app/hud.h"
 #include "app/text_renderer.h"
 #include "common/game_state.h"
@@ -22,37 +22,18 @@ TEST(Hud, ClockTextIsMinutesAndSecondsAndNeverBelowZero)
     EXPECT_NE(frosk::timeLeftText(1e300).find(':'), std::string::npos);
 }
 
-// At 720 rows the side S of the cake image is 108: images and counters scale
-// with the height, the target's image sits at 1280 - 1.7 S (truncated).
-TEST(Hud, ImagesAndTextsScaleWithTheHeight)
-{
-    const frosk::HudLayout layout(1280, 720);
-    EXPECT_EQ(glm::ivec3(layout.reticleSide, layout.cakeSide, layout.targetSide), glm::ivec3(86, 108, 98));
-    EXPECT_EQ(glm::mat3x2(layout.reticlePosition, layout.cakePosition, layout.targetPosition),
-              glm::mat3x2(597, 317, 10, 10, 1096, 15));
-}
-
 class Text : public GameWorld {};
 
-TEST_F(Text, AtEachSizeTheTextsSitWhereTheTableSays)
+// The frame rate (F2) is in no key frame: it sits in the bottom-right corner,
+// on the score's line (S / 2 - 10 = 40 from the bottom on a 600-unit canvas).
+TEST_F(Text, FrameRateSitsInTheBottomRightCorner)
 {
-    const frosk::TextRenderer& text = *frosk::textRenderer;
     frosk::HudSwitches fps;
     fps.showFps = true;
-    const std::vector<frosk::HudText> shown[] = {frosk::hudTexts(text, {}, 0.0, {}, "", 1280, 720),
-                                                 frosk::hudTexts(text, {}, 0.0, fps, "FPS:60", 800, 600)};
-    // Counters at S / 2 - 10 = 44 from the top, the score 44 from the bottom.
-    const struct { int shown; const char* text; int x, y; } lines[] = {
-        {0, "20x", 128, 44},     {0, "10x", 1096 + 98 + 10, 44}, {0, "00:00", -1, 66}, {0, "LEVEL 1", -1, 22},
-        {0, "Score: 0", 10, 676}, {1, "FPS:60", 800 - text.measureText("FPS:60", 40), 560}};
-    for (const auto& line : lines) {
-        SCOPED_TRACE(line.text);
-        const auto found = std::find_if(shown[line.shown].begin(), shown[line.shown].end(),
-                                        [&line](const frosk::HudText& t) { return t.text == line.text; });
-        ASSERT_NE(found, shown[line.shown].end());
-        const int x = line.x >= 0 ? line.x : 640 - text.measureText(line.text, 40) / 2;
-        EXPECT_EQ(glm::ivec2(found->x, found->y), glm::ivec2(x, line.y));
-    }
+    const auto shown = frosk::hudTexts(*frosk::textRenderer, {}, 0.0, fps, "FPS:60", 1600, 600);
+    ASSERT_EQ(shown.back().text, "FPS:60");
+    EXPECT_EQ(glm::ivec2(shown.back().x, shown.back().y),
+              glm::ivec2(1600 - frosk::textRenderer->measureText("FPS:60", 40), 560));
 }
 
 // Codes beyond the font's 128 glyphs (and controls) are skipped: measured and

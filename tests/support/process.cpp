@@ -272,12 +272,6 @@ GameResult GameProcess::finish(double seconds)
     return result;
 }
 
-GameResult runGame(const std::string& directory, double seconds, const std::map<std::string, std::string>& environment)
-{
-    GameProcess game(directory, environment);
-    return game.finish(seconds);
-}
-
 std::vector<unsigned char> windowPicture(unsigned long window, int width, int height)
 {
     std::vector<unsigned char> rgb;

@@ -71,10 +71,6 @@ private:
     bool finished = false;
 };
 
-// Runs the game from `directory` until it exits by itself or `seconds` pass.
-GameResult runGame(const std::string& directory, double seconds,
-                   const std::map<std::string, std::string>& environment = {});
-
 // The top-left `width` x `height` pixels of a window as the X server shows
 // them, RGB rows from the top; empty when they cannot be read.
 std::vector<unsigned char> windowPicture(unsigned long window, int width, int height);
