@@ -31,6 +31,10 @@ namespace {
 // Made when the player first asks for it.
 std::unique_ptr<physicsengine::DebugView> physicsDebugView;
 
+// The scene and glow targets hold the world as the last full frame drew it;
+// not once they are resized.
+bool worldPictureKept = false;
+
 GLenum polygonMode()
 {
     return controller->wireframe ? GL_LINE : GL_FILL;
@@ -243,11 +247,22 @@ void drawFrame()
     overlayPass();
     physicsDebugPass(camera);
     endPassTimingFrame();
+    worldPictureKept = true;
 }
 
-// The scene and glow targets still hold the last full frame's world.
+void forgetWorldPicture()
+{
+    worldPictureKept = false;
+}
+
+// The scene and glow targets still hold the last full frame's world, unless
+// the screen changed size since; then the world is drawn again, as it stands.
 void drawPausedFrame()
 {
+    if (!worldPictureKept) {
+        drawFrame();
+        return;
+    }
     const Camera camera = frameCamera();
     compositePass();
     overlayPass();

@@ -47,8 +47,8 @@ void resizeDrawable(int width, int height, int windowWidth, int windowHeight);
 void followWindowSize(GLFWwindow* window);
 // A frame's look at the window: F11 or Alt+Enter switch between the window
 // and full screen on the window's monitor, and a new size reported since the
-// last frame is followed. True when the picture changed size.
-bool followWindow(GLFWwindow* window, controls::InputSource& input);
+// last frame is followed.
+void followWindow(GLFWwindow* window, controls::InputSource& input);
 // The window is minimised: there is nothing to draw.
 bool windowMinimised();
 // When the game ends: the windowed size and full-screen state the player
@@ -86,6 +86,8 @@ void advanceLevel();
 // The picture of a paused frame: the world as the last full frame drew it,
 // with the HUD (saying "PAUSED") over it.
 void drawPausedFrame();
+// The off-screen targets no longer hold the last frame's world (resized).
+void forgetWorldPicture();
 
 // The loop's clock: frame time since the previous frame and the frame-rate
 // text, refreshed whenever more than a second has piled up.

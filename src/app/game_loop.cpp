@@ -150,7 +150,7 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
         glfwWaitEventsTimeout(pausedFrameWait);
     else
         glfwPollEvents();
-    const bool resized = followWindow(window, input);
+    followWindow(window, input);
     const bool wasPaused = paused;
     followFocus(input);
     if (windowMinimised())
@@ -163,8 +163,8 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
         hooks.afterUpdate();
     screenshotAsked(input);
     // The world of a pause looks as it did when the pause began: that picture
-    // is still in the off-screen targets, unless they changed size.
-    if (paused && wasPaused && !resized)
+    // is still in the off-screen targets.
+    if (paused && wasPaused)
         drawPausedFrame();
     else
         drawFrame();

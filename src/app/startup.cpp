@@ -183,6 +183,7 @@ void resizeDrawable(int width, int height, int windowWidth, int windowHeight)
     placeHudImages(canvas.width, canvas.height);
     bloom->resize(width, height);
     sceneTarget->resize(width, height);
+    forgetWorldPicture();
     uploadScreenUniforms();
     glViewport(0, 0, width, height);
     // The cursor rests in the middle of the window, wherever that is now.

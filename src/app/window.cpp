@@ -235,7 +235,7 @@ void followWindowSize(GLFWwindow* window)
     resizeDrawable(width, height, windowWidth, windowHeight);
 }
 
-bool followWindow(GLFWwindow* window, controls::InputSource& input)
+void followWindow(GLFWwindow* window, controls::InputSource& input)
 {
     const GLFWgamepadstate pad = input.gamepad();
     const bool f11 = watch.fullScreenKey.pressedOnce(input, pad);
@@ -247,11 +247,8 @@ bool followWindow(GLFWwindow* window, controls::InputSource& input)
     if (f11 || (enter && (alt || watch.altBefore)))
         switchFullScreen(window);
     watch.altBefore = alt;
-    if (!watch.resized)
-        return false;
-    const Screen before = screen;
-    followWindowSize(window);
-    return screen.width != before.width || screen.height != before.height;
+    if (watch.resized)
+        followWindowSize(window);
 }
 
 bool windowMinimised()

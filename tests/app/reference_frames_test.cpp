@@ -145,6 +145,14 @@ const KeyFrame keyFrames[] = {
          return play.frames(1);
      }},
     // Drawn into the test window's lower left corner as into a window that size.
+    // Nothing moves, and the targets the pause kept the world in are new.
+    {"resized_while_paused",
+     [](Play& play) {
+         play.input.setFocused(false);
+         play.frames(2);
+         frosk::resizeDrawable(800, 300, 800, 300);
+         return play.frames(1);
+     }},
     {"wide_window",
      [](Play& play) {
          frosk::resizeDrawable(800, 300, 800, 300);
