@@ -30,8 +30,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <thread>
 
