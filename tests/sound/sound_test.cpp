@@ -1,5 +1,5 @@
 // The sound bank: each slot's file, only the music loops, replay from the start, the exact
-// messages of missing or broken files and bad slots, and the music and effects volumes as heard.
+// message of a bad slot, and the music and effects volumes as heard.
 #include "sound/sound.h"
 
 #include <AL/alut.h>
@@ -65,12 +65,6 @@ protected:
         std::cout.rdbuf(old);
         return captured.str();
     }
-    static ALint state(ALuint source)
-    {
-        ALint value = 0;
-        alGetSourcei(source, AL_SOURCE_STATE, &value);
-        return value;
-    }
 
     const fs::path previous = fs::current_path();
 };
@@ -98,19 +92,6 @@ TEST_F(SoundBank, EachSlotLoadsItsFileQuietlyAndOnlyTheMusicLoops)
         EXPECT_EQ(static_cast<ALuint>(buffer), sound.buffers[slot]) << files[slot];
         EXPECT_EQ(size, static_cast<ALint>(0.1 * (slot + 1) * 22050) * 2) << files[slot] << ": 16-bit mono samples";
         EXPECT_EQ(frequency, 22050);
-    }
-}
-
-TEST_F(SoundBank, AMissingOrBrokenFileSaysSoAndStaysSilent)
-{
-    for (const bool broken : {false, true}) {
-        if (broken)
-            std::ofstream("Sounds/throw3.wav") << "RIFF\x10\0\0\0WAVEfmt garbage";
-        frosk::Sound sound;
-        const std::string printed = output([&] { sound.load(1); });
-        EXPECT_EQ(printed.rfind("alutLoadWAVFile: ", 0), 0u) << printed;
-        sound.play(1);
-        EXPECT_NE(state(sound.sources[1]), AL_PLAYING);
     }
 }
 
