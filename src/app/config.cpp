@@ -41,12 +41,21 @@ void applySize(const std::string& key, const std::string& label, const std::stri
 // A whole number from `lowest` to `highest`, nothing else in the value.
 bool parseWholeNumber(const std::string& value, int lowest, int highest, int& out)
 {
-    int parsed = 0;
-    const bool whole = value.find_first_not_of("0123456789") == std::string::npos && parseSize(value, parsed);
-    if (!whole || parsed < lowest || parsed > highest)
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    out = parsed;
+    errno = 0;
+    const long parsed = std::strtol(value.c_str(), nullptr, 10);
+    if (errno == ERANGE || parsed < lowest || parsed > highest)
+        return false;
+    out = static_cast<int>(parsed);
     return true;
+}
+
+void applyVolume(const std::string& key, const std::string& value, int& field)
+{
+    if (!parseWholeNumber(value, 0, 100, field))
+        std::cout << "Configfile: value \"" << value << "\" of " << key
+                  << " is not a whole number from 0 to 100; keeping " << field << std::endl;
 }
 
 void applySensitivity(const std::string& value, int& field)
@@ -113,6 +122,10 @@ Config::Config(const std::string& fileName)
             applySwitch(key, value, invertMouse);
         else if (key == "maxfps")
             applyFrameLimit(value, maxFramesPerSecond);
+        else if (key == "musicvolume")
+            applyVolume(key, value, musicVolume);
+        else if (key == "soundvolume")
+            applyVolume(key, value, soundVolume);
     }
 }
 

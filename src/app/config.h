@@ -5,7 +5,8 @@
 namespace frosk {
 
 // Start-up settings from "config.conf": window size, full-screen mode, how
-// the mouse turns the view and how many frames a second the game may draw.
+// the mouse turns the view, how many frames a second the game may draw and
+// how loud the music and the effects play.
 class Config {
 public:
     // Reads the file and names it on the console, or says it is missing and
@@ -25,6 +26,11 @@ public:
     // At most this many frames a second, for a screen that does not pace
     // them (no vsync); 0 leaves them unlimited.
     int maxFramesPerSecond = 0;
+
+    // How loud the music and the sound effects play, in percent of their
+    // files' loudness; 0 silences them.
+    int musicVolume = 100;
+    int soundVolume = 100;
 
     // The smallest window the HUD is laid out for.
     static constexpr int smallestWidth = 320;

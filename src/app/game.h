@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/game_state.h"
+#include "physicsengine/px_callback.h"
+#include "sound/sound.h"
 
 #include <functional>
 #include <string>
@@ -16,9 +18,6 @@ class InputSource;
 }
 namespace levels {
 struct LevelResources;
-}
-namespace physicsengine {
-class GameEvents;
 }
 
 // The whole program: command line, configuration, window, start-up, frame
@@ -76,8 +75,20 @@ void shutdown();
 
 // What every level is built with: the shared programs, effects and world.
 levels::LevelResources levelResources();
-// The game's side of the physics reports: hits score, cakes burst.
-physicsengine::GameEvents& gameEvents();
+// The game's side of the physics reports: a hit on a target scores, a cake
+// bursts with the hit sound on a target and with the rest sound where it came
+// to rest, from a bank of its own. initialize makes it, shutdown ends it.
+class GameRules : public physicsengine::GameEvents {
+public:
+    GameRules();
+    void targetTouched(scene::Target* first, scene::Target* second) override;
+    void burstCake(std::uint32_t cakeId, Burst where) override;
+
+    Sound sound;
+    static constexpr int hitSlot = 2;
+    static constexpr int restSlot = 3;
+};
+extern GameRules* gameRules;
 
 // One frame's work, in the order the loop calls them.
 void update(double dt);

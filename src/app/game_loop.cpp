@@ -59,20 +59,6 @@ void decideStatus(GameState& state, double millisecondsLeft, bool cakesInFlight)
 
 namespace {
 
-// The game's side of the physics reports.
-class GameRules : public physicsengine::GameEvents {
-public:
-    void targetTouched(scene::Target* first, scene::Target* second) override
-    {
-        if (level == nullptr || !level->destroyHitTarget(first, second))
-            return;
-        gameState->targetHit();
-        gameState->addScore();
-    }
-
-    bool burstCake(std::uint32_t cakeId) override { return scene::burstCake(cakeId); }
-};
-
 // While paused, a frame waits at most this long (seconds) for the window's
 // events before it shows the picture again: the loop does not spin, and the
 // first frame after the pause is no longer than any other.
@@ -96,10 +82,26 @@ void followFocus(controls::InputSource& input)
 
 } // namespace
 
-physicsengine::GameEvents& gameEvents()
+GameRules* gameRules = nullptr;
+
+GameRules::GameRules()
 {
-    static GameRules rules;
-    return rules;
+    sound.load(hitSlot);
+    sound.load(restSlot);
+}
+
+void GameRules::targetTouched(scene::Target* first, scene::Target* second)
+{
+    if (level == nullptr || !level->destroyHitTarget(first, second))
+        return;
+    gameState->targetHit();
+    gameState->addScore();
+}
+
+void GameRules::burstCake(std::uint32_t cakeId, Burst where)
+{
+    if (scene::burstCake(cakeId))
+        sound.play(where == Burst::onTarget ? hitSlot : restSlot);
 }
 
 void update(double dt)

@@ -147,7 +147,8 @@ void initialize(GLFWwindow* window, controls::InputSource& input, const Config& 
     textRenderer = new TextRenderer(textShader);
     gameState = new GameState();
     physics = new physicsengine::Physics();
-    eventCallback = new physicsengine::pxCallback(*physics, gameEvents());
+    gameRules = new GameRules();
+    eventCallback = new physicsengine::pxCallback(*physics, *gameRules);
     physics->setSimulationEventCallback(eventCallback);
     bloom = new effects::Bloom(bloomShader, compositeShader, blurHorizontalShader, blurVerticalShader);
     shadowMapping = new effects::ShadowMapping(shadowDepthShader);
@@ -156,6 +157,7 @@ void initialize(GLFWwindow* window, controls::InputSource& input, const Config& 
     controller->lookSensitivity = static_cast<float>(config->mouseSensitivity) / 100.0f;
     controller->invertMouse = config->invertMouse;
     level = levels::buildLevel(gameState->level, levelResources());
+    setVolumes(static_cast<float>(config->musicVolume) / 100.0f, static_cast<float>(config->soundVolume) / 100.0f);
     hand = new scene::Hand(toonTextureShader, bloomCoverShader, shadowMapping, toonShading, glm::mat4(1.0f));
     cake = new scene::Cake(toonTextureShader, bloomCoverShader, 5, shadowMapping, toonShading, glm::mat4(1.0f));
 
@@ -207,6 +209,7 @@ void shutdown()
     destroy(bloom);
     physics->setSimulationEventCallback(nullptr);
     destroy(eventCallback);
+    destroy(gameRules);
     destroy(physics);
     destroy(gameState);
     destroy(textRenderer);

@@ -6,11 +6,7 @@
 
 namespace frosk::physicsengine {
 
-pxCallback::pxCallback(Physics& physics, GameEvents& game) : physics(&physics), game(&game)
-{
-    sound.load(hitSlot);
-    sound.load(restSlot);
-}
+pxCallback::pxCallback(Physics& physics, GameEvents& game) : physics(&physics), game(&game) {}
 
 void pxCallback::onWake(Body* const* /*bodies*/, std::size_t /*count*/) {}
 
@@ -29,8 +25,7 @@ void pxCallback::onContact(Body* first, Body* second)
             ids.push_back(physics->cakeIdOf(body));
     touchedCakeIds.clear();
     for (std::uint32_t id : ids)
-        if (game->burstCake(id))
-            sound.play(hitSlot);
+        game->burstCake(id, GameEvents::Burst::onTarget);
 }
 
 void pxCallback::onSleep(Body* const* bodies, std::size_t count)
@@ -38,8 +33,8 @@ void pxCallback::onSleep(Body* const* bodies, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) {
         Body* body = bodies[i];
         // A body whose cake is already gone is only taken out.
-        if (physics->cakeOf(body) != nullptr && game->burstCake(physics->cakeIdOf(body)))
-            sound.play(restSlot);
+        if (physics->cakeOf(body) != nullptr)
+            game->burstCake(physics->cakeIdOf(body), GameEvents::Burst::atRest);
         actorsToRemove.push_back(body);
     }
 }

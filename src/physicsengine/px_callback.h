@@ -1,7 +1,6 @@
 #pragma once
 
 #include "physicsengine/physics.h"
-#include "sound/sound.h"
 
 #include <cstdint>
 
@@ -19,14 +18,16 @@ public:
     // A cake touched one of these two targets (either may be null, or not a
     // target of the level being played).
     virtual void targetTouched(scene::Target* first, scene::Target* second) = 0;
-    // The cake in flight with this id bursts; false when no cake in flight has it.
-    virtual bool burstCake(std::uint32_t cakeId) = 0;
+    // Where a cake bursts: on a target, or where it came to rest.
+    enum class Burst { onTarget, atRest };
+    // The cake in flight with this id bursts; nothing happens when no cake in
+    // flight has it.
+    virtual void burstCake(std::uint32_t cakeId, Burst where) = 0;
 };
 
 // Turns the world's reports into game events: a cake touching a target
-// destroys the target, scores and bursts with the splash sound; a cake that
-// comes to rest bursts with the explosion sound. Bodies leave the world only
-// after the step, through actorsToRemove.
+// destroys the target and bursts on it; a cake that comes to rest bursts
+// there. Bodies leave the world only after the step, through actorsToRemove.
 class pxCallback : public SimulationEventCallback {
 public:
     pxCallback(Physics& physics, GameEvents& game);
@@ -38,10 +39,6 @@ public:
 
     Physics* physics = nullptr;
     GameEvents* game = nullptr;
-    Sound sound;
-
-    static constexpr int hitSlot = 2;
-    static constexpr int restSlot = 3;
 };
 
 } // namespace frosk::physicsengine

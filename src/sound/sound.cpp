@@ -6,12 +6,14 @@
 #include <AL/alext.h>
 #include <AL/alut.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 namespace frosk {
 
@@ -20,6 +22,19 @@ namespace {
 const char* const files[Sound::slotCount] = {
     "Sounds/GoGoNaruto.wav", "Sounds/throw3.wav", "Sounds/smash1_lower.wav",
     "Sounds/grenadeExplosion.wav", "Sounds/Fake.wav"};
+// The slots a level plays as its music; the rest are effects.
+const bool music[Sound::slotCount] = {true, false, false, false, true};
+
+float musicVolume = 1.0f;
+float effectsVolume = 1.0f;
+// The banks whose sources are on a device.
+std::vector<const Sound*> liveBanks;
+
+void applyVolumes(const Sound& bank)
+{
+    for (int slot = 0; slot < Sound::slotCount; ++slot)
+        alSourcef(bank.sources[slot], AL_GAIN, music[slot] ? musicVolume : effectsVolume);
+}
 
 std::uint32_t littleEndian32(const unsigned char* bytes)
 {
@@ -83,6 +98,14 @@ void resumeAllSound()
     callPauseFunction("alcDeviceResumeSOFT");
 }
 
+void setVolumes(float music, float effects)
+{
+    musicVolume = std::clamp(music, 0.0f, 1.0f);
+    effectsVolume = std::clamp(effects, 0.0f, 1.0f);
+    for (const Sound* bank : liveBanks)
+        applyVolumes(*bank);
+}
+
 const char* Sound::fileName(int slot)
 {
     return slot >= 0 && slot < slotCount ? files[slot] : nullptr;
@@ -112,11 +135,15 @@ Sound::Sound()
         waitForKeyIfInteractive();
     }
     alGenSources(slotCount, sources.data());
-    failed("alGenSources: ");
+    if (failed("alGenSources: "))
+        return;
+    liveBanks.push_back(this);
+    applyVolumes(*this);
 }
 
 Sound::~Sound()
 {
+    liveBanks.erase(std::remove(liveBanks.begin(), liveBanks.end(), this), liveBanks.end());
     if (silent)
         return;
     alDeleteSources(slotCount, sources.data());

@@ -11,12 +11,12 @@ namespace frosk {
 // loads the slots it plays and plays them with alSourcePlay(sources[slot]);
 // destroying the bank stops and releases all five.
 //
-// | slot | file                           | loops |
-// |  0   | "Sounds/GoGoNaruto.wav"        | yes   |  level 1 music
-// |  1   | "Sounds/throw3.wav"            | no    |  throw
-// |  2   | "Sounds/smash1_lower.wav"      | no    |  hit
-// |  3   | "Sounds/grenadeExplosion.wav"  | no    |  cake at rest
-// |  4   | "Sounds/Fake.wav"              | no    |  level 2 jingle
+// | slot | file                           | loops | volume  |
+// |  0   | "Sounds/GoGoNaruto.wav"        | yes   | music   |  level 1 music
+// |  1   | "Sounds/throw3.wav"            | no    | effects |  throw
+// |  2   | "Sounds/smash1_lower.wav"      | no    | effects |  hit
+// |  3   | "Sounds/grenadeExplosion.wav"  | no    | effects |  cake at rest
+// |  4   | "Sounds/Fake.wav"              | no    | music   |  level 2 jingle
 //
 // No sound error is fatal: each failing step prints one line and the game
 // plays on, silently where the sound could not be had. Without a sound device
@@ -26,6 +26,11 @@ namespace frosk {
 // device, or with one that cannot pause, they do nothing.
 void pauseAllSound();
 void resumeAllSound();
+// The player's two volumes, from 0 (silent) to 1 (as loud as the files): each
+// slot plays at its kind's volume (the table above), in every bank that lives
+// now, sounds that play going on at the new volume, and in every bank made
+// later. Without a device there is nothing to set.
+void setVolumes(float music, float effects);
 
 class Sound {
 public:

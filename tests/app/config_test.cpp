@@ -27,7 +27,9 @@ std::string settings(const frosk::Config& c)
     return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.fullscreen ? " fullscreen" : "") +
            (c.mouseSensitivity != 100 ? " mouse " + std::to_string(c.mouseSensitivity) : "") +
            (c.invertMouse ? " inverted" : "") +
-           (c.maxFramesPerSecond != 0 ? " maxfps " + std::to_string(c.maxFramesPerSecond) : "");
+           (c.maxFramesPerSecond != 0 ? " maxfps " + std::to_string(c.maxFramesPerSecond) : "") +
+           (c.musicVolume != 100 ? " music " + std::to_string(c.musicVolume) : "") +
+           (c.soundVolume != 100 ? " sound " + std::to_string(c.soundVolume) : "");
 }
 
 const std::string defaults = "800x600";
@@ -96,6 +98,7 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
         {"maxfps = 20\n", "800x600 maxfps 20", ""},
         {"maxfps = 1000\n", "800x600 maxfps 1000", ""},
         {"maxfps = 60\nmaxfps = 0\n", defaults, ""},
+        {"musicvolume = 0\nsoundvolume = 55\n", "800x600 music 0 sound 55", ""},
     };
     // Unusable values are reported and keep what was there: one value per way a value fails.
     for (const std::string bad : {"abc", "0", "2147483648"})
@@ -110,6 +113,9 @@ TEST(ConfigFile, EachKeyTakesOnlyItsValuesAndTheLastGoodLineWins)
         cases.push_back({"maxfps = 30\nmaxfps = " + bad + "\n", "800x600 maxfps 30",
                          "Configfile: value \"" + bad +
                              "\" of maxfps is neither 0 nor a whole number from 20 to 1000; keeping 30\n"});
+    for (const std::string key : {"musicvolume", "soundvolume"})
+        cases.push_back({key + " = 50\n" + key + " = 101\n", "800x600 " + key.substr(0, 5) + " 50",
+                         "Configfile: value \"101\" of " + key + " is not a whole number from 0 to 100; keeping 50\n"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.substr(0, 60));
         std::string output;

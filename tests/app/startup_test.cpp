@@ -1,5 +1,5 @@
 // Shutdown ends whatever initialize made, also mid-throw, so a game can start again in the
-// same process; the window's swap interval follows CRUMBRISE_VSYNC.
+// same process, at the config's volumes; the window's swap interval follows CRUMBRISE_VSYNC.
 #include "support/game_world.h"
 
 #include "app/config.h"
@@ -9,6 +9,7 @@
 #include "scene/cake.h"
 #include "scene/flight.h"
 
+#include <AL/al.h>
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <dlfcn.h>
@@ -67,7 +68,8 @@ TEST_F(Startup, ShutdownEndsEverythingInitializeMadeEvenMidThrow)
     const void* const left[] = {frosk::config,     frosk::gameState, frosk::textRenderer,  frosk::physics,
                                 frosk::eventCallback, frosk::bloom,  frosk::shadowMapping, frosk::toonShading,
                                 frosk::controller, frosk::hand,      frosk::cake,          frosk::reticle,
-                                frosk::sceneTarget, frosk::textShader, frosk::level,       frosk::timeLeft};
+                                frosk::sceneTarget, frosk::textShader, frosk::level,       frosk::timeLeft,
+                                frosk::gameRules};
     for (std::size_t i = 0; i < std::size(left); ++i)
         EXPECT_EQ(left[i], nullptr) << "global " << i << " of the list";
     EXPECT_TRUE(frosk::thrownCakes.empty() && frosk::particleSystems.empty() && frosk::actorsToRemove.empty());
@@ -80,8 +82,13 @@ TEST_F(Startup, ShutdownEndsEverythingInitializeMadeEvenMidThrow)
     playAndEndMidThrow();
     EXPECT_EQ(glObjects(), afterFirstGame);
 
-    // The fixture ends the game it started.
-    frosk::initialize(window, input, frosk::Config("config.conf"));
+    // The fixture ends the game it started, whose effects the config silenced.
+    frosk::Config quiet("config.conf");
+    quiet.soundVolume = 0;
+    frosk::initialize(window, input, quiet);
+    ALfloat gain = 1.0f;
+    alGetSourcef(frosk::gameRules->sound.sources[frosk::GameRules::hitSlot], AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.0f);
 }
 
 // One picture per screen refresh, unless the environment says otherwise; the

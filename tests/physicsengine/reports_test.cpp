@@ -3,6 +3,7 @@
 // target's bursts with the next hit.
 #include "support/game_world.h"
 
+#include "app/game.h"
 #include "common/game_state.h"
 #include "common/globals.h"
 #include "controls/controller.h"
@@ -49,8 +50,8 @@ TEST_F(Reports, ACakeAtRestBurstsWithTheRestSoundAndOneWhoseBoundsMetATargetWith
         frame();
     EXPECT_TRUE(thrownCakes.empty());
     EXPECT_EQ(frosk::particleSystems.size(), 1u);
-    EXPECT_TRUE(playing(frosk::eventCallback->sound.sources[pxCallback::restSlot]));
-    EXPECT_FALSE(playing(frosk::eventCallback->sound.sources[pxCallback::hitSlot]));
+    EXPECT_TRUE(playing(frosk::gameRules->sound.sources[frosk::GameRules::restSlot]));
+    EXPECT_FALSE(playing(frosk::gameRules->sound.sources[frosk::GameRules::hitSlot]));
     EXPECT_EQ(frosk::physics->bodyCount(), bodies) << "its body is gone after the step";
     EXPECT_EQ(frosk::gameState->score, 0);
 
@@ -63,6 +64,7 @@ TEST_F(Reports, ACakeAtRestBurstsWithTheRestSoundAndOneWhoseBoundsMetATargetWith
     touchedCakeIds.push_back(static_cast<std::uint32_t>(brushing->id));
     frosk::eventCallback->onContact(hitting, hitting);
     EXPECT_TRUE(thrownCakes.empty()) << "both cakes burst";
+    EXPECT_TRUE(playing(frosk::gameRules->sound.sources[frosk::GameRules::hitSlot]));
     EXPECT_TRUE(touchedCakeIds.empty());
     EXPECT_EQ(frosk::physics->cakeOf(brushingBody), nullptr) << "its body stands for no cake any more";
 }
