@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/hud.h"
+#include "app/menu.h"
 #include "app/pass_timings.h"
 #include "common/camera.h"
 #include "common/globals.h"
@@ -198,10 +199,12 @@ void overlayPass()
     switches.samplingMode = controller->samplingMode;
     switches.mipmapMode = controller->mipmapMode;
     switches.showTextureMessage = controller->showTextureMessage();
-    switches.paused = paused;
     switches.screenshotSaved = screenshotMessageShowing();
     const HudCanvas canvas(screen.width, screen.height);
-    drawHud(*textRenderer, *gameState, *timeLeft, switches, fpsText, canvas.width, canvas.height);
+    // The title and the high scores show no game yet.
+    if (place == Place::playing || place == Place::paused)
+        drawHud(*textRenderer, *gameState, *timeLeft, switches, fpsText, canvas.width, canvas.height);
+    drawMenu(*textRenderer, canvas.width, canvas.height);
 }
 
 // Every collision shape outlined over the finished frame (F6).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/game_state.h"
+#include "common/globals.h"
 #include "physicsengine/px_callback.h"
 #include "sound/sound.h"
 
@@ -138,6 +139,11 @@ struct FrameHooks {
     // The frame's picture is in the back buffer, not yet shown.
     std::function<void()> beforeSwap;
 };
+
+// Where the game goes next (Place in common/globals.h): the menu of a place
+// starts at its first item; leaving play pauses the sound and shows the
+// cursor, coming back to play resumes the sound and captures the cursor.
+void goTo(GLFWwindow* window, Place next);
 
 // One pass of the frame loop with a frame time of dt seconds; false once the
 // loop should end (window closed before the frame, or Escape or a pad's Start

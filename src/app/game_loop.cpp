@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/menu.h"
 #include "common/globals.h"
 #include "controls/controller.h"
 #include "controls/input.h"
@@ -16,6 +17,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace frosk {
 
@@ -64,23 +66,84 @@ namespace {
 // first frame after the pause is no longer than any other.
 constexpr double pausedFrameWait = 0.05;
 
-// The game stands still whenever another window has the focus or the window
-// is minimised.
-void followFocus(controls::InputSource& input)
+// The level the game state names, as its two minutes begin, the player at the
+// start.
+void buildGameStateLevel()
 {
-    const bool focused = input.focused() && !windowMinimised();
-    if (!focused && !paused) {
-        paused = true;
-        pauseAllSound();
-    } else if (focused && paused) {
-        paused = false;
-        resumeAllSound();
-        // The cursor may have wandered while it belonged to another window.
-        controller->forgetCursorMotion();
+    *timeLeft = 120000.0;
+    physics->setPlayerPosition(glm::dvec3(0.0, 3.0, 0.0));
+    delete level;
+    level = nullptr;
+    level = levels::buildLevel(gameState->level, levelResources());
+    controller->showChosenTextureFilter();
+    forgetWorldPicture();
+}
+
+// Escape ends play and backs out of a menu; P and a pad's Start pause and
+// resume. One reading of each a frame, for play and menus alike, so that the
+// press that leaves a menu is not taken again by play.
+controls::Toggle escapeKey{GLFW_KEY_ESCAPE};
+controls::Toggle pauseKey{GLFW_KEY_P, GLFW_GAMEPAD_BUTTON_START};
+
+// The world of level 1 as a new game finds it; the level's music waits for
+// play.
+void startOver()
+{
+    scene::endFlights();
+    gameState->restart();
+    buildGameStateLevel();
+}
+
+// What a choice in a menu does; false when the game ends.
+bool carryOut(GLFWwindow* window, MenuAction action)
+{
+    switch (action) {
+    case MenuAction::play:
+    case MenuAction::resume:
+        goTo(window, Place::playing);
+        break;
+    case MenuAction::highScores:
+        goTo(window, Place::highScores);
+        break;
+    case MenuAction::quitToTitle:
+        startOver();
+        goTo(window, Place::title);
+        break;
+    case MenuAction::back:
+        if (place == Place::title)
+            return false;
+        goTo(window, place == Place::paused ? Place::playing : Place::title);
+        break;
+    case MenuAction::quit:
+        return false;
     }
+    return true;
 }
 
 } // namespace
+
+void goTo(GLFWwindow* window, Place next)
+{
+    const bool wasPlaying = place == Place::playing;
+    place = next;
+    openMenu();
+    if (next != Place::playing) {
+        // The title comes before any sound; everything else stops with play.
+        if (wasPlaying)
+            pauseAllSound();
+        glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+        return;
+    }
+    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    if (!wasPlaying) {
+        resumeAllSound();
+        level->startMusic();
+        // The cursor wandered over the menu or another window, and the click
+        // or A that chose play is no throw.
+        controller->forgetCursorMotion();
+        controller->waitForButtonRelease();
+    }
+}
 
 GameRules* gameRules = nullptr;
 
@@ -132,51 +195,61 @@ void advanceLevel()
         gameState->startNextLevel();
     else
         gameState->restart();
-    *timeLeft = 120000.0;
-    physics->setPlayerPosition(glm::dvec3(0.0, 3.0, 0.0));
-
-    delete level;
-    level = nullptr;
-    level = levels::buildLevel(gameState->level, levelResources());
-    controller->showChosenTextureFilter();
+    buildGameStateLevel();
+    level->startMusic();
 }
 
 bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const FrameHooks& hooks)
 {
     if (glfwWindowShouldClose(window))
         return false;
-    // A minimised window sleeps until the window system has news for it.
+    // A minimised window sleeps until the window system has news for it; a
+    // menu's frame waits for the player a little.
     if (windowMinimised())
         glfwWaitEvents();
-    else if (paused)
+    else if (place != Place::playing)
         glfwWaitEventsTimeout(pausedFrameWait);
     else
         glfwPollEvents();
     followWindow(window, input);
-    const bool wasPaused = paused;
-    followFocus(input);
+    const Place before = place;
+    const GLFWgamepadstate pad = input.gamepad();
+    const bool escape = escapeKey.pressedOnce(input, pad);
+    const bool pauseAsked = pauseKey.pressedOnce(input, pad);
+    // Play stops whenever another window has the focus or the window is
+    // minimised; the pause menu stays up when the focus comes back.
+    if (place == Place::playing && (!input.focused() || windowMinimised() || pauseAsked))
+        goTo(window, Place::paused);
+    else if (place == Place::paused && pauseAsked)
+        goTo(window, Place::playing);
     if (windowMinimised())
         return true;
-    // The frame that ends a pause counts no longer than a paused one, however
-    // long the window was minimised.
-    if (!paused)
-        update(wasPaused ? std::min(dt, pausedFrameWait) : dt);
+
+    bool goOn = true;
+    if (place == Place::playing) {
+        // The frame that ends a pause counts no longer than a paused one,
+        // however long the window was minimised.
+        update(before != Place::playing ? std::min(dt, pausedFrameWait) : dt);
+        goOn = !escape;
+    } else if (const std::optional<MenuAction> action = followMenu(input, escape)) {
+        goOn = carryOut(window, *action);
+    }
     if (hooks.afterUpdate)
         hooks.afterUpdate();
     screenshotAsked(input);
-    // The world of a pause looks as it did when the pause began: that picture
-    // is still in the off-screen targets.
-    if (paused && wasPaused)
-        drawPausedFrame();
-    else
+    // Outside play nothing moves: the world is the picture the off-screen
+    // targets still hold.
+    if (place == Place::playing)
         drawFrame();
+    else
+        drawPausedFrame();
     saveScreenshotIfAsked();
     if (hooks.beforeSwap)
         hooks.beforeSwap();
     glfwSwapBuffers(window);
-    if (!paused)
+    if (place == Place::playing)
         advanceLevel();
-    return !controls::quitPressed(input);
+    return goOn;
 }
 
 } // namespace frosk

@@ -41,8 +41,6 @@ struct HudSwitches {
     int mipmapMode = 0;
     // The texture-settings message shows while its timer runs.
     bool showTextureMessage = false;
-    // "PAUSED" in the middle of the screen.
-    bool paused = false;
     // A screenshot was saved a moment ago.
     bool screenshotSaved = false;
 };

@@ -166,6 +166,9 @@ void initialize(GLFWwindow* window, controls::InputSource& input, const Config& 
     sceneTarget = new effects::RenderTarget(1, 1, GL_RGBA, false);
     setLoopGlState();
     watchWindow(window);
+    // A game started in play hears its level at once; the title is silent.
+    if (place == Place::playing)
+        level->startMusic();
 }
 
 void resizeDrawable(int width, int height, int windowWidth, int windowHeight)
@@ -186,8 +189,10 @@ void resizeDrawable(int width, int height, int windowWidth, int windowHeight)
     forgetWorldPicture();
     uploadScreenUniforms();
     glViewport(0, 0, width, height);
-    // The cursor rests in the middle of the window, wherever that is now.
-    controller->forgetCursorMotion();
+    // In play the cursor rests in the middle of the window, wherever that is
+    // now; over a menu it is the player's.
+    if (place == Place::playing)
+        controller->forgetCursorMotion();
     reportGlErrors("resizing the picture");
 }
 
@@ -220,7 +225,7 @@ void shutdown()
     destroy(config);
     screen = Screen();
     nextCakeId = 0;
-    paused = false;
+    place = Place::playing;
 }
 
 int runGame(int argc, char** argv)
@@ -244,8 +249,10 @@ int runGame(int argc, char** argv)
     }
 
     controls::GlfwInput input(window);
+    // The game opens on the title, its level silent until play.
+    place = Place::title;
     initialize(window, input, settings);
-    glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_DISABLED);
+    goTo(window, Place::title);
 
     FrameClock clock;
     FrameLimiter limiter(settings.maxFramesPerSecond);

@@ -240,11 +240,13 @@ void followWindow(GLFWwindow* window, controls::InputSource& input)
     const GLFWgamepadstate pad = input.gamepad();
     const bool f11 = watch.fullScreenKey.pressedOnce(input, pad);
     // A quick Alt+Enter can fall on two frames: Alt's tap read in the first,
-    // Enter's in the next with Alt already let go. Enter alone is read too, so
-    // that an Enter pressed earlier is not taken for Alt+Enter later.
+    // Enter's in the next with Alt already let go.
+    // Enter alone belongs to the menus, which read it themselves; in play it
+    // is read here, so that an Enter of long ago is not taken for Alt+Enter.
     const bool alt = input.keyPressed(GLFW_KEY_LEFT_ALT) || input.keyPressed(GLFW_KEY_RIGHT_ALT);
-    const bool enter = watch.enterKey.pressedOnce(input, pad);
-    if (f11 || (enter && (alt || watch.altBefore)))
+    const bool withAlt = alt || watch.altBefore;
+    const bool enter = (withAlt || place == Place::playing) && watch.enterKey.pressedOnce(input, pad);
+    if (f11 || (enter && withAlt))
         switchFullScreen(window);
     watch.altBefore = alt;
     if (watch.resized)

@@ -119,9 +119,12 @@ extern effects::RenderTarget* sceneTarget;
 extern std::string fpsText;
 // Id of the next cake thrown; ids are never reused within a run.
 extern std::int32_t nextCakeId;
-// The window has lost the input focus: the game stands still and its sound
-// is paused until the focus comes back (src/app/game_loop.cpp).
-extern bool paused;
+// Where the game is, which the frame follows (runFrame, src/app/game_loop.cpp):
+// the title's menu over a landscape that stands still, play, the pause menu
+// over the world standing still with its sound paused (also while another
+// window has the focus or the window is minimised), or the high scores.
+enum class Place { title, playing, paused, highScores };
+extern Place place;
 
 // --- for a level --------------------------------------------------------------
 

@@ -50,11 +50,6 @@ glm::vec2 stick(const GLFWgamepadstate& pad, int xAxis, int yAxis)
 
 } // namespace
 
-bool quitPressed(InputSource& input)
-{
-    return input.keyPressed(GLFW_KEY_ESCAPE) || padButton(input.gamepad(), GLFW_GAMEPAD_BUTTON_START);
-}
-
 glm::dvec2 Controller::cursorCentre()
 {
     return {screen.windowWidth * 0.5, screen.windowHeight * 0.5};
@@ -116,8 +111,10 @@ void Controller::update(double deltaTime)
     move(deltaTime, dir, right, pad);
     toggles(pad);
 
-    const bool button = input->buttonPressed(GLFW_MOUSE_BUTTON_LEFT) || padButton(pad, GLFW_GAMEPAD_BUTTON_A)
-                        || pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > triggerPulled;
+    const bool held = input->buttonPressed(GLFW_MOUSE_BUTTON_LEFT) || padButton(pad, GLFW_GAMEPAD_BUTTON_A)
+                      || pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > triggerPulled;
+    buttonHeldOver = buttonHeldOver && held;
+    const bool button = held && !buttonHeldOver;
     const bool cakeReady = cake == nullptr || cake->ready;
     // With no cake left there is nothing to throw; throwing anyway would drive
     // the count below zero and keep the out-of-cakes loss away for as long as

@@ -18,9 +18,6 @@ class Cake;
 
 namespace frosk::controls {
 
-// Escape, or Start on a pad: the player wants to end the game.
-bool quitPressed(InputSource& input);
-
 // The player: mouse or right-stick look, walking (keys or left stick) or flying
 // the capsule, the hold-and-release throw (left button, right trigger or A)
 // that also drives the hand and the held cake, and the debug switches.
@@ -40,6 +37,9 @@ public:
     // Whatever the cursor did since the last frame is not taken as a turn
     // (the window is given back after a pause).
     void forgetCursorMotion();
+    // The throw button (mouse, A, trigger) starts no throw until it has been
+    // let go: the click or A that chose play in a menu is no throw.
+    void waitForButtonRelease() { buttonHeldOver = true; }
     // Where the cursor is put back every frame: the middle of the window, in
     // the window's coordinates. A turn is the cursor's way from there.
     static glm::dvec2 cursorCentre();
@@ -79,6 +79,7 @@ public:
     bool wireframe = false;
     bool blending = true;
     bool charging = false;
+    bool buttonHeldOver = false;
     bool flying = false;
     bool showFps = false;
     // The physics debug view over the frame.

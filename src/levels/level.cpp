@@ -50,7 +50,15 @@ Level::Level(const LevelResources& resources, const Layout& layout) : Level(reso
     sky = std::make_unique<scene::Heaven>(resources.skyShader, glm::mat4(1.0f));
     sound = std::make_unique<Sound>();
     sound->load(layout.musicSlot);
-    sound->play(layout.musicSlot);
+    musicSlot = layout.musicSlot;
+}
+
+void Level::startMusic()
+{
+    if (musicStarted)
+        return;
+    musicStarted = true;
+    sound->play(musicSlot);
 }
 
 // The man goes before the others, though they share his model: the last

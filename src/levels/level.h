@@ -100,7 +100,13 @@ public:
     std::unique_ptr<scene::Heaven> sky;
     std::unique_ptr<Sound> sound;
 
+    // The level's music, from its start, the first time play reaches the
+    // level: built for the title, the level stays silent.
+    void startMusic();
+
 protected:
+    int musicSlot = 0;
+    bool musicStarted = false;
     // A level with nothing in it, for stand-ins that override every pass.
     explicit Level(const LevelResources& resources);
 

@@ -97,6 +97,11 @@ TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
             EXPECT_EQ(testsupport::windowSize(window).width, run.window.width);
             EXPECT_EQ(testsupport::windowSize(window).height, run.window.height);
         }
+        // Play, chosen on the title with a tap of Enter.
+        if (run.when == When::charging || run.when == When::levelChange) {
+            xdotool("key Return");
+            wait(2.0);
+        }
         if (run.when == When::charging) {
             GameProcess::mouseButton(1, true);
             wait(2.0);
@@ -182,9 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Launch>& info) { return std::string(info.param.name); });
 
 // Of a window's RGB picture (rows from the top): pixels differing from another
-// picture's, and pixels of the HUD's black text, in a box.
+// picture's, and pixels of the HUD's black text (or a menu's red), in a box.
 struct Box {
     int left, top, right, bottom, width;
+    // Counts the red of a highlighted menu item instead.
+    bool red = false;
 };
 int count(const std::vector<unsigned char>& picture, const Box& box, const std::vector<unsigned char>* other = nullptr)
 {
@@ -193,7 +200,8 @@ int count(const std::vector<unsigned char>& picture, const Box& box, const std::
         for (int x = box.left; x < box.right; ++x) {
             const std::size_t i = static_cast<std::size_t>((y * box.width + x) * 3);
             n += other ? !std::equal(&picture[i], &picture[i] + 3, &(*other)[i])
-                       : picture[i] + picture[i + 1] + picture[i + 2] < 40;
+                       : box.red ? picture[i] > 180 && picture[i + 1] < 60 && picture[i + 2] < 60
+                                 : picture[i] + picture[i + 1] + picture[i + 2] < 40;
         }
     return n;
 }
@@ -213,6 +221,8 @@ TEST(GameBinary, EachQuickTapOrClickCountsOnce)
     ASSERT_TRUE(game.waitForOutput(levelBuilt, 1, startupSeconds)) << game.finish(5).out;
     ASSERT_FALSE(testsupport::waitForDrawnPicture(window, 1280, 720, startupSeconds).empty()) << game.finish(5).out;
 
+    xdotool("key Return");
+    wait(2.0);
     xdotool("click 1");
     wait(2.0);
     // Looking straight up, the frame rate's corner is all sky: its black text
@@ -260,8 +270,9 @@ TEST(GameBinary, EachQuickTapOrClickCountsOnce)
 }
 
 // Another client's window takes the focus and gives it back, as a player
-// switching windows does; the test reads the game's window from the X server.
-TEST(GameBinary, LosingTheFocusPausesTheGameAndGettingItBackGoesOn)
+// switching windows does, and the pause menu stays until "Resume"; the test
+// reads the game's window from the X server.
+TEST(GameBinary, LosingTheFocusPausesTheGameUntilThePlayerResumes)
 {
     RuntimeCopy runtime("pause");
     GameProcess game(runtime.path());
@@ -275,23 +286,33 @@ TEST(GameBinary, LosingTheFocusPausesTheGameAndGettingItBackGoesOn)
         wait(seconds);
         return testsupport::windowPicture(window, 800, 600);
     };
-    // The whole window, and the middle, where "PAUSED" shows.
+    // The whole window, and the line of the pause menu's "> Resume <".
     const Box whole{0, 0, 800, 600, 800};
-    const Box middle{250, 260, 550, 340, 800};
+    const Box middle{250, 235, 550, 285, 800, true};
+    // Play, chosen on the title.
+    focusAndLook(window, 0.5);
+    xdotool("key Return");
     const auto playing = focusAndLook(window, 1.0);
     const auto paused = focusAndLook(other.id(), 1.5);
     const auto stillPaused = focusAndLook(other.id(), 2.5);
     EXPECT_EQ(count(paused, whole, &stillPaused), 0) << "while another window has the focus nothing moves";
-    EXPECT_GT(count(paused, middle), count(playing, middle) + 300) << "PAUSED in the middle";
+    EXPECT_GT(count(paused, middle), count(playing, middle) + 300) << "the menu in the middle";
+    const auto focusedAgain = focusAndLook(window, 1.5);
+    EXPECT_EQ(count(stillPaused, whole, &focusedAgain), 0) << "with the focus back the menu waits for the player";
+    xdotool("key Return");
     const auto resumed = focusAndLook(window, 2.5);
-    EXPECT_GT(count(stillPaused, whole, &resumed), 0) << "with the focus back the world moves on";
-    EXPECT_LT(count(resumed, middle), count(paused, middle) - 300) << "PAUSED is gone";
+    EXPECT_GT(count(stillPaused, whole, &resumed), 0) << "resumed, the world moves on";
+    EXPECT_LT(count(resumed, middle), count(paused, middle) - 300) << "the menu is gone";
 
-    // Paused again, Escape sent to the game's window still ends the game.
+    // Paused again: "Quit to title", then Escape on the title ends the game.
     focusAndLook(other.id(), 1.0);
-    xdotool("key --window " + std::to_string(window) + " Escape");
+    focusAndLook(window, 1.0);
+    for (const char* key : {"Down", "Return", "Escape"}) {
+        xdotool(std::string("key ") + key);
+        wait(1.0);
+    }
     const GameResult result = game.finish(30);
-    EXPECT_FALSE(result.timedOut) << "Escape while paused did not end the game";
+    EXPECT_FALSE(result.timedOut) << "the menus did not end the game";
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
 }
 

@@ -1,5 +1,6 @@
 // Without the focus nothing moves (clock, cake in flight, burst, hand, targets,
-// view, music) and closing still ends the game; with it everything goes on.
+// view, music) and closing still ends the game; with it back and "Resume"
+// chosen everything goes on.
 #include "support/game_world.h"
 
 #include "app/game.h"
@@ -87,7 +88,12 @@ TEST_F(Pause, WithoutTheFocusNothingMovesAndWithItEverythingGoesOnWhereItStood)
     EXPECT_EQ(still.view, before.view) << "the view";
     EXPECT_EQ(musicSeconds(), musicPaused) << "the music stands still";
 
+    // With the focus back the pause menu stays until the player resumes.
     input.setFocused(true);
+    EXPECT_TRUE(loop());
+    EXPECT_EQ(now().timeLeft, before.timeLeft) << "still paused";
+    input.tap(GLFW_KEY_ENTER);
+    EXPECT_TRUE(loop());
     EXPECT_TRUE(loop());
     const Moving after = now();
     EXPECT_NEAR(after.timeLeft, before.timeLeft - 1000.0 / 60.0, 1e-9) << "one frame long";

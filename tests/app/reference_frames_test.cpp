@@ -1,5 +1,5 @@
 // The key frames a player sees, held against pictures a person approved
-// (tests/reference): each layout at its start, the win and loss messages, a
+// (tests/reference): the title, each layout at its start, the win and loss messages, a
 // throw from wind-up to burst, the glow, a paused frame, the debug keys' views,
 // a wide window, the screenshot message; and F12's file.
 #include "support/game_world.h"
@@ -125,6 +125,11 @@ const KeyFrame keyFrames[] = {
      [](Play& play) {
          play.frames(1);
          return glowPicture();
+     }},
+    {"title",
+     [](Play& play) {
+         frosk::goTo(play.window, frosk::Place::title);
+         return play.frames(2);
      }},
     {"paused",
      [](Play& play) {

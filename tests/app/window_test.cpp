@@ -124,6 +124,7 @@ TEST(Window, FollowsEveryChangeSleepsMinimisedAndIsRememberedForTheNextStart)
     const unsigned long window = game.waitForWindow("Crumbrise", startupSeconds);
     ASSERT_NE(window, 0u) << game.finish(5).out;
     ASSERT_FALSE(testsupport::waitForDrawnPicture(window, 400, 300, startupSeconds).empty()) << game.finish(5).out;
+    run("xdotool key Return");
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         run(change.command);
@@ -141,6 +142,8 @@ TEST(Window, FollowsEveryChangeSleepsMinimisedAndIsRememberedForTheNextStart)
     // Asleep it uses none; drawing paused frames at this size it would use about 7 %.
     EXPECT_LT(game.processorSeconds() - before, 0.03 * wall) << "processor seconds in " << wall << " s minimised";
     run("wmctrl -i -a " + std::to_string(window));
+    // The pause menu waits for "Resume".
+    run("xdotool key Return");
     EXPECT_EQ(flawAfterFrames(window, 640, 400, "restored"), "");
     // The level's clock goes on.
     const std::vector<unsigned char> restored = testsupport::windowPicture(window, 640, 400);

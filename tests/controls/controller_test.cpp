@@ -222,7 +222,7 @@ TEST_F(Player, TheSticksWalkAndLookAsFarAsTheyAreTilted)
     EXPECT_NEAR(controller->verticalAngle, 0.0f, 1e-4f) << "inverted at 200 %: up looks down, twice as fast";
 }
 
-TEST_F(Player, TheTriggerOrAChargesAndThrowsYTogglesFlyingAndStartEnds)
+TEST_F(Player, TheTriggerOrAChargesAndThrowsYTogglesFlyingAndStartPauses)
 {
     addGround(-2.0f);
     settle();
@@ -247,7 +247,8 @@ TEST_F(Player, TheTriggerOrAChargesAndThrowsYTogglesFlyingAndStartEnds)
 
     EXPECT_TRUE(frosk::runFrame(window, input, 1.0 / 60.0));
     padButton(GLFW_GAMEPAD_BUTTON_START, true);
-    EXPECT_FALSE(frosk::runFrame(window, input, 1.0 / 60.0)) << "Start ends the game like Escape";
+    EXPECT_TRUE(frosk::runFrame(window, input, 1.0 / 60.0));
+    EXPECT_EQ(frosk::place, frosk::Place::paused) << "Start pauses, like P";
 }
 
 // Two pads at once, as GLFW reports them: either can play.

@@ -152,7 +152,8 @@ TEST_F(Levels, ALayoutOfItsOwnBuildsItsBodiesAndGoesWithoutATrace)
     EXPECT_EQ(frosk::physics->bodyCount(), bodies);
 }
 
-// Level 1's music loops until its level goes; level 2's jingle plays once.
+// Level 1's music loops until its level goes; level 2's jingle waits for play
+// and plays once.
 TEST_F(Levels, MusicStopsWithItsLevelAndTheJingleEndsByItself)
 {
     const auto value = [](ALuint source, ALenum what) {
@@ -166,7 +167,10 @@ TEST_F(Levels, MusicStopsWithItsLevelAndTheJingleEndsByItself)
     usleep(800000);
     dropLevel();
     EXPECT_FALSE(alIsSource(music)) << "the music's source goes with the level";
-    const ALuint jingle = replaceLevel<Level2>().sound->sources[4];
+    frosk::levels::Level& second = replaceLevel<Level2>();
+    const ALuint jingle = second.sound->sources[4];
+    EXPECT_EQ(value(jingle, AL_SOURCE_STATE), AL_INITIAL) << "silent until play reaches the level";
+    second.startMusic();
     EXPECT_EQ(value(jingle, AL_LOOPING), AL_FALSE);
     for (int i = 0; i < 100 && value(jingle, AL_SOURCE_STATE) == AL_PLAYING; ++i)
         usleep(100000);
