@@ -166,6 +166,8 @@ void initialize(GLFWwindow* window, controls::InputSource& input, const Config& 
     sceneTarget = new effects::RenderTarget(1, 1, GL_RGBA, false);
     setLoopGlState();
     watchWindow(window);
+    // The title shows the landscape from where play will start.
+    controller->placeView();
     // A game started in play hears its level at once; the title is silent.
     if (place == Place::playing)
         level->startMusic();

@@ -107,7 +107,6 @@ void Controller::update(double deltaTime)
     const glm::vec3 dir = direction();
     // 1.57 rather than pi/2: the right vector leans a hair forward.
     const glm::vec3 right(std::sin(horizontalAngle - 1.57f), 0.0f, std::cos(horizontalAngle - 1.57f));
-    const glm::vec3 up = glm::cross(right, dir);
     move(deltaTime, dir, right, pad);
     toggles(pad);
 
@@ -133,6 +132,11 @@ void Controller::update(double deltaTime)
         throwCake();
     }
 
+    placeView();
+}
+
+void Controller::placeView()
+{
     const glm::dvec3 centre = playerController->playerPosition();
     position = glm::vec3(centre.x, centre.y + 1.5, centre.z);
 
@@ -143,7 +147,10 @@ void Controller::update(double deltaTime)
     if (cake)
         cake->setHandPose(pose);
 
-    viewMatrix = glm::lookAt(position, position + dir, up);
+    const glm::vec3 dir = direction();
+    // 1.57 rather than pi/2, as for walking.
+    const glm::vec3 right(std::sin(horizontalAngle - 1.57f), 0.0f, std::cos(horizontalAngle - 1.57f));
+    viewMatrix = glm::lookAt(position, position + dir, glm::cross(right, dir));
 }
 
 void Controller::forgetCursorMotion()

@@ -34,6 +34,9 @@ public:
     Controller& operator=(const Controller&) = delete;
 
     void update(double deltaTime);
+    // The eye, the hand and the held cake where the player stands and looks:
+    // the end of every update, and the view of the title before any.
+    void placeView();
     // Whatever the cursor did since the last frame is not taken as a turn
     // (the window is given back after a pause).
     void forgetCursorMotion();
