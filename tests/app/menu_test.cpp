@@ -1,5 +1,6 @@
 // The way through the screens with keys, pad and mouse: each tap counts once,
-// Escape and B back out, the title quits, "Quit to title" starts level 1 anew.
+// Escape and B back out, the title quits, "Quit to title" starts level 1 anew,
+// and the click or A that chooses play throws no cake.
 #include "support/game_world.h"
 
 #include "app/game.h"
@@ -74,10 +75,14 @@ TEST_F(Menus, EveryScreenIsReachedAndLeftAsThePlayerAsks)
             }
             input.setGamepad(pad);
             goesOn = goesOn && frosk::runFrame(window, input, 1.0 / 60.0);
+            // The click that chose play is still held in play's first frame.
+            if (tap >= 2000)
+                goesOn = goesOn && frosk::runFrame(window, input, 1.0 / 60.0);
             input.releaseAll();
             goesOn = goesOn && frosk::runFrame(window, input, 1.0 / 60.0);
         }
         EXPECT_EQ(goesOn ? where() : "ended", walk.after ? walk.after : "ended");
+        EXPECT_TRUE(frosk::thrownCakes.empty()) << "a choice is no throw";
         if (walk.after != nullptr && std::string(walk.after) == "title") {
             EXPECT_EQ(frosk::gameState->score, walk.from == Place::paused ? 0 : 300) << "a new game from the title";
         }
