@@ -43,8 +43,6 @@ void watchWindow(GLFWwindow* window);
 // images, the scene and glow targets, the blur step and the viewport. A size
 // without pixels (a minimised window on some systems) changes nothing.
 void resizeDrawable(int width, int height, int windowWidth, int windowHeight);
-// The picture sized for the window as it is now.
-void followWindowSize(GLFWwindow* window);
 // A frame's look at the window: F11 or Alt+Enter switch between the window
 // and full screen on the window's monitor, and a new size reported since the
 // last frame is followed.

@@ -153,6 +153,19 @@ void switchFullScreen(GLFWwindow* window)
     glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
 }
 
+// The picture sized for the window as it is now.
+void followWindowSize(GLFWwindow* window)
+{
+    watch.resized = false;
+    int width = 0;
+    int height = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    glfwGetWindowSize(window, &windowWidth, &windowHeight);
+    resizeDrawable(width, height, windowWidth, windowHeight);
+}
+
 } // namespace
 
 GLFWwindow* openWindow(const Config& settings, bool visible, std::string& failure)
@@ -221,18 +234,6 @@ void watchWindow(GLFWwindow* window)
     watch.startWidth = watch.width;
     watch.startHeight = watch.height;
     followWindowSize(window);
-}
-
-void followWindowSize(GLFWwindow* window)
-{
-    watch.resized = false;
-    int width = 0;
-    int height = 0;
-    int windowWidth = 0;
-    int windowHeight = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    glfwGetWindowSize(window, &windowWidth, &windowHeight);
-    resizeDrawable(width, height, windowWidth, windowHeight);
 }
 
 void followWindow(GLFWwindow* window, controls::InputSource& input)
