@@ -147,8 +147,8 @@ void switchFullScreen(GLFWwindow* window)
     }
     glfwGetWindowPos(window, &watch.x, &watch.y);
     GLFWmonitor* monitor = monitorOf(window);
-    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
-    if (monitor == nullptr || mode == nullptr)
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr)
         return;
     glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
 }
