@@ -92,7 +92,7 @@ void applySwitch(const std::string& key, const std::string& value, bool& field)
 
 } // namespace
 
-Config::Config(const std::string& fileName)
+Config::Config(const std::string& fileName) : fileName(fileName)
 {
     std::ifstream file(fileName);
     if (!file) {
@@ -127,6 +127,15 @@ Config::Config(const std::string& fileName)
         else if (key == "soundvolume")
             applyVolume(key, value, soundVolume);
     }
+}
+
+void Config::store(const std::vector<std::pair<std::string, std::string>>& changed) const
+{
+    const std::optional<std::filesystem::path> folder = playerdata::settingsFolder();
+    if (changed.empty() || !folder)
+        return;
+    const playerdata::LoadedFile defaults = playerdata::loadFile(fileName);
+    playerdata::storeSettings(*folder / "config.conf", changed, defaults.contents);
 }
 
 std::string configFileName()

@@ -1,19 +1,30 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace frosk {
 
-// Start-up settings from "config.conf": window size, full-screen mode, how
-// the mouse turns the view, how many frames a second the game may draw and
-// how loud the music and the effects play.
+// The player's settings from "config.conf": window size, full-screen mode,
+// how the mouse turns the view, how many frames a second the game may draw
+// and how loud the music and the effects play. The settings screen changes
+// them while the game runs.
 class Config {
 public:
     // Reads the file and names it on the console, or says it is missing and
-    // keeps the defaults. The game writes only the window's size and mode
-    // into it, and only into the player's own (rememberWindow).
+    // keeps the defaults.
     explicit Config(const std::string& fileName);
     virtual ~Config() = default;
+
+    // Writes the changed keys (name, value) into the player's own config
+    // file, which starts from the lines of the file these settings were read
+    // from when the player has none yet. Every other line stays as it is; a
+    // failure is one line on the console, and the game goes on.
+    void store(const std::vector<std::pair<std::string, std::string>>& changed) const;
+
+    // The file these settings were read from.
+    std::string fileName;
 
     int width = 800;
     int height = 600;

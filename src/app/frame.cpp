@@ -201,10 +201,14 @@ void overlayPass()
     switches.showTextureMessage = controller->showTextureMessage();
     switches.screenshotSaved = screenshotMessageShowing();
     const HudCanvas canvas(screen.width, screen.height);
-    // The title and the high scores show no game yet.
+    // Only play and the pause menu show the game's HUD: the title's
+    // landscape has no game yet.
     if (place == Place::playing || place == Place::paused)
         drawHud(*textRenderer, *gameState, *timeLeft, switches, fpsText, canvas.width, canvas.height);
-    drawMenu(*textRenderer, canvas.width, canvas.height);
+    if (place != Place::playing) {
+        dimPicture();
+        drawMenu(*textRenderer, canvas.width, canvas.height);
+    }
 }
 
 // Every collision shape outlined over the finished frame (F6).

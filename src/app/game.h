@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct GLFWwindow;
 
@@ -49,10 +50,21 @@ void resizeDrawable(int width, int height, int windowWidth, int windowHeight);
 void followWindow(GLFWwindow* window, controls::InputSource& input);
 // The window is minimised: there is nothing to draw.
 bool windowMinimised();
-// When the game ends: the windowed size and full-screen state the player
-// changed during the run go into their own config file, which starts from
-// `defaultConfigFile`'s lines when they have none yet.
-void rememberWindow(GLFWwindow* window, const std::string& defaultConfigFile);
+// The windowed size and full-screen state the player changed since the run
+// started or since they were last remembered go into their own config file
+// (Config::store): when the game ends, and at once when the settings change
+// them.
+void rememberWindow();
+// The window sizes the settings offer: the modes of the window's monitor as
+// the system lists them and the windowed size, smallest first.
+std::vector<glm::ivec2> windowSizes();
+// The window's size when it is a window: in full screen, the size it goes
+// back to.
+glm::ivec2 windowedSize();
+void setWindowedSize(const glm::ivec2& size);
+bool fullScreen();
+// On the window's monitor at its current mode, or back to the window.
+void setFullScreen(bool on);
 
 // F12: the frame, HUD and all, is saved as a PNG named by date and time in
 // the player's "screenshots" folder (console: its name). The frame asks
@@ -118,13 +130,11 @@ private:
 // from its own start, so a slow frame is not made up for by a burst.
 class FrameLimiter {
 public:
-    // At most `perSecond` frames a second; 0 for no limit.
-    explicit FrameLimiter(int perSecond);
-    // Seconds to wait after a frame that ends at `now` (seconds).
-    double waitAfterFrame(double now);
+    // Seconds to wait after a frame that ends at `now` (seconds), for at most
+    // `perSecond` frames a second; 0 for no limit.
+    double waitAfterFrame(double now, int perSecond);
 
 private:
-    double period = 0.0;
     double frameStart = 0.0;
 };
 

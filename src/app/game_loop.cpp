@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/menu.h"
+#include "app/settings.h"
 #include "common/globals.h"
 #include "controls/controller.h"
 #include "controls/input.h"
@@ -35,13 +36,11 @@ double FrameClock::tick(double now)
     return dt;
 }
 
-FrameLimiter::FrameLimiter(int perSecond) : period(perSecond > 0 ? 1.0 / perSecond : 0.0) {}
-
-double FrameLimiter::waitAfterFrame(double now)
+double FrameLimiter::waitAfterFrame(double now, int perSecond)
 {
-    if (period == 0.0)
+    if (perSecond <= 0)
         return 0.0;
-    const double wait = std::max(0.0, frameStart + period - now);
+    const double wait = std::max(0.0, frameStart + 1.0 / perSecond - now);
     frameStart = now + wait;
     return wait;
 }
@@ -94,16 +93,26 @@ void startOver()
     buildGameStateLevel();
 }
 
+// The menu the settings go back to: the title or the pause menu.
+Place settingsFrom = Place::title;
+
 // What a choice in a menu does; false when the game ends.
-bool carryOut(GLFWwindow* window, MenuAction action)
+bool carryOut(GLFWwindow* window, const MenuChoice& choice)
 {
-    switch (action) {
+    switch (choice.action) {
     case MenuAction::play:
     case MenuAction::resume:
         goTo(window, Place::playing);
         break;
     case MenuAction::highScores:
         goTo(window, Place::highScores);
+        break;
+    case MenuAction::settings:
+        settingsFrom = place;
+        goTo(window, Place::settings);
+        break;
+    case MenuAction::change:
+        setOption(choice.option, choice.value);
         break;
     case MenuAction::quitToTitle:
         startOver();
@@ -112,12 +121,19 @@ bool carryOut(GLFWwindow* window, MenuAction action)
     case MenuAction::back:
         if (place == Place::title)
             return false;
-        goTo(window, place == Place::paused ? Place::playing : Place::title);
+        goTo(window, place == Place::paused ? Place::playing : place == Place::settings ? settingsFrom : Place::title);
         break;
     case MenuAction::quit:
         return false;
     }
     return true;
+}
+
+// Play stopped under the menu: the pause menu, and the settings reached from
+// it. Under the others, the title's landscape lives on.
+bool playStopped()
+{
+    return place == Place::paused || (place == Place::settings && settingsFrom == Place::paused);
 }
 
 } // namespace
@@ -204,10 +220,10 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
     if (glfwWindowShouldClose(window))
         return false;
     // A minimised window sleeps until the window system has news for it; a
-    // menu's frame waits for the player a little.
+    // stopped game's frame waits for the player a little.
     if (windowMinimised())
         glfwWaitEvents();
-    else if (place != Place::playing)
+    else if (playStopped())
         glfwWaitEventsTimeout(pausedFrameWait);
     else
         glfwPollEvents();
@@ -231,18 +247,22 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
         // however long the window was minimised.
         update(before != Place::playing ? std::min(dt, pausedFrameWait) : dt);
         goOn = !escape;
-    } else if (const std::optional<MenuAction> action = followMenu(input, escape)) {
-        goOn = carryOut(window, *action);
+    } else if (const std::optional<MenuChoice> choice = followMenu(input, escape)) {
+        goOn = carryOut(window, *choice);
     }
+    // The title's landscape moves as it does in play, with no clock running
+    // and no one playing.
+    if (place != Place::playing && !playStopped())
+        level->update(std::min(dt, longFrame));
     if (hooks.afterUpdate)
         hooks.afterUpdate();
     screenshotAsked(input);
-    // Outside play nothing moves: the world is the picture the off-screen
-    // targets still hold.
-    if (place == Place::playing)
-        drawFrame();
-    else
+    // Stopped, nothing moves: the world is the picture the off-screen targets
+    // still hold.
+    if (playStopped())
         drawPausedFrame();
+    else
+        drawFrame();
     saveScreenshotIfAsked();
     if (hooks.beforeSwap)
         hooks.beforeSwap();

@@ -67,4 +67,7 @@ void destroyHudImages();
 void drawHud(TextRenderer& text, const GameState& state, double millisecondsLeft,
              const HudSwitches& switches, const std::string& fps, int width, int height);
 
+// The picture darkened, for a menu to stand out over it.
+void dimPicture();
+
 } // namespace frosk

@@ -1,34 +1,68 @@
 #include "app/menu.h"
 
+#include "app/config.h"
 #include "app/hud.h"
 #include "app/text_renderer.h"
 #include "controls/input.h"
 
 #include <GLFW/glfw3.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace frosk {
 
 namespace {
 
+MenuItem choose(const char* label, MenuAction action)
+{
+    return {label, ItemKind::action, action};
+}
+
+MenuItem toggle(const char* label, Option option)
+{
+    return {label, ItemKind::toggle, MenuAction::change, option};
+}
+
+MenuItem range(const char* label, Option option, int lowest, int highest, int step)
+{
+    return {label, ItemKind::range, MenuAction::change, option, lowest, highest, step};
+}
+
+MenuItem choice(const char* label, Option option)
+{
+    return {label, ItemKind::choice, MenuAction::change, option};
+}
+
 const Menu menus[] = {
     {Place::title,
      "CRUMBRISE",
      {},
-     {{"Play", MenuAction::play}, {"High scores", MenuAction::highScores}, {"Quit", MenuAction::quit}}},
-    {Place::paused, "PAUSED", {}, {{"Resume", MenuAction::resume}, {"Quit to title", MenuAction::quitToTitle}}},
-    {Place::highScores, "HIGH SCORES", {"No scores yet"}, {{"Back", MenuAction::back}}},
+     {choose("Play", MenuAction::play), choose("High scores", MenuAction::highScores),
+      choose("Settings", MenuAction::settings), choose("Quit", MenuAction::quit)}},
+    {Place::paused,
+     "PAUSED",
+     {},
+     {choose("Resume", MenuAction::resume), choose("Settings", MenuAction::settings),
+      choose("Quit to title", MenuAction::quitToTitle)}},
+    {Place::settings,
+     "SETTINGS",
+     {},
+     {choice("Resolution", Option::resolution), toggle("Full screen", Option::fullScreen),
+      range("Mouse sensitivity", Option::mouseSensitivity, Config::lowestMouseSensitivity,
+            Config::highestMouseSensitivity, 10),
+      toggle("Invert mouse", Option::invertMouse), range("Music volume", Option::musicVolume, 0, 100, 10),
+      range("Effects volume", Option::effectsVolume, 0, 100, 10), choice("Frame limit", Option::frameLimit),
+      choose("Back", MenuAction::back)}},
+    {Place::highScores, "HIGH SCORES", {"No scores yet"}, {choose("Back", MenuAction::back)}},
 };
 
-const glm::vec3 itemColour(0.0f, 0.0f, 0.0f);
-const glm::vec3 highlightColour(0.85f, 0.1f, 0.1f);
+const glm::vec3 itemColour(0.93f, 0.93f, 0.93f);
+const glm::vec3 highlightColour(1.0f, 0.3f, 0.2f);
 const glm::vec3 headingColour(0.94f, 0.93f, 0.05f);
 constexpr int headingSize = TextRenderer::fontSize;
-// From one item's top to the next one's.
-constexpr int itemStep = TextRenderer::fontSize + 20;
+// An option's label ends this far left of the middle, its value starts as far
+// right of it.
+constexpr int columnGap = 20;
 
 // A stick tilted this far counts as a press of the D-pad.
 constexpr float stickPressed = 0.5f;
@@ -40,43 +74,133 @@ struct MenuState {
     controls::Toggle w{GLFW_KEY_W};
     controls::Toggle down{GLFW_KEY_DOWN, GLFW_GAMEPAD_BUTTON_DPAD_DOWN};
     controls::Toggle s{GLFW_KEY_S};
+    controls::Toggle left{GLFW_KEY_LEFT, GLFW_GAMEPAD_BUTTON_DPAD_LEFT};
+    controls::Toggle a{GLFW_KEY_A};
+    controls::Toggle right{GLFW_KEY_RIGHT, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT};
+    controls::Toggle d{GLFW_KEY_D};
     controls::Toggle enter{GLFW_KEY_ENTER, GLFW_GAMEPAD_BUTTON_A};
     controls::Toggle space{GLFW_KEY_SPACE};
     bool backLatch = false;
     bool clickLatch = false;
-    // The stick is held over the press point.
-    int stickLatch = 0;
-    // Where the cursor was: only a move of it highlights what it points at,
-    // so that the keys' choice stays while the mouse rests. Unknown when the
-    // menu opens.
+    // The stick is held over the press point, up or down and sideways.
+    glm::ivec2 stickLatch{0, 0};
+    // Where the cursor was in a window of what size: only a move of it
+    // highlights what it points at, so that the keys' choice stays while the
+    // mouse rests, also when the window changes size under it. Unknown when
+    // the menu opens.
     std::optional<glm::dvec2> cursor;
+    glm::ivec2 window{0, 0};
 };
 MenuState state;
 
-// Where the menu's items are drawn on a width x height canvas: the top of
-// item i.
-int itemTop(const Menu& menu, int i, int height)
+// Where a menu's rows go on a canvas `height` units tall: as near the middle
+// as they fit under the heading, closer together when there are many.
+struct MenuLayout {
+    MenuLayout(const Menu& menu, int height)
+    {
+        const int rows = static_cast<int>(menu.lines.size() + menu.items.size());
+        step = TextRenderer::fontSize + (rows > 5 ? 6 : 20);
+        firstTop = std::min(height / 2 - step, height - 20 - rows * step);
+        itemsTop = firstTop + static_cast<int>(menu.lines.size()) * step;
+    }
+
+    // From one row's top to the next one's.
+    int step;
+    int firstTop;
+    int itemsTop;
+};
+
+bool showsValue(const MenuItem& item)
 {
-    const int linesHeight = static_cast<int>(menu.lines.size()) * itemStep;
-    return height / 2 - itemStep + linesHeight + i * itemStep;
+    return item.kind != ItemKind::action;
+}
+
+std::string valueText(const MenuItem& item)
+{
+    return "< " + optionText(item.option) + " >";
+}
+
+// The rows' extent across the canvas: an action's label centred, an
+// option's label left of the middle and its value right of it.
+struct RowExtent {
+    int left;
+    int right;
+};
+
+RowExtent rowExtent(const MenuItem& item, const TextRenderer& text, int width)
+{
+    if (!showsValue(item)) {
+        const int labelWidth = text.measureText(item.label, TextRenderer::fontSize);
+        return {width / 2 - labelWidth / 2, width / 2 - labelWidth / 2 + labelWidth};
+    }
+    return {width / 2 - columnGap - text.measureText(item.label, TextRenderer::fontSize),
+            width / 2 + columnGap + text.measureText(valueText(item), TextRenderer::fontSize)};
+}
+
+// The cursor in canvas units.
+std::optional<glm::dvec2> onCanvas(const glm::dvec2& cursor)
+{
+    if (screen.windowWidth <= 0 || screen.windowHeight <= 0)
+        return std::nullopt;
+    const HudCanvas canvas(screen.width, screen.height);
+    return glm::dvec2(cursor.x * canvas.width / screen.windowWidth, cursor.y * canvas.height / screen.windowHeight);
 }
 
 // The item under the cursor, or -1.
 int itemAt(const Menu& menu, const TextRenderer& text, const glm::dvec2& cursor)
 {
-    if (screen.windowWidth <= 0 || screen.windowHeight <= 0)
+    const std::optional<glm::dvec2> at = onCanvas(cursor);
+    if (!at)
         return -1;
     const HudCanvas canvas(screen.width, screen.height);
-    const double x = cursor.x * canvas.width / screen.windowWidth;
-    const double y = cursor.y * canvas.height / screen.windowHeight;
+    const MenuLayout layout(menu, canvas.height);
     for (int i = 0; i < static_cast<int>(menu.items.size()); ++i) {
-        const int width = text.measureText(menu.items[i].label, TextRenderer::fontSize);
-        const int left = canvas.width / 2 - width / 2;
-        const int top = itemTop(menu, i, canvas.height);
-        if (x >= left - 10 && x <= left + width + 10 && y >= top - 10 && y <= top + TextRenderer::fontSize + 10)
+        const RowExtent row = rowExtent(menu.items[static_cast<std::size_t>(i)], text, canvas.width);
+        const int top = layout.itemsTop + i * layout.step;
+        if (at->x >= row.left - 10 && at->x <= row.right + 10 && at->y >= top - 10 &&
+            at->y <= top + TextRenderer::fontSize + 10)
             return i;
     }
     return -1;
+}
+
+// A click on an option: the left half of its value steps back, anywhere
+// else on its row steps on.
+int clickDirection(const MenuItem& item, const TextRenderer& text, const glm::dvec2& cursor)
+{
+    const std::optional<glm::dvec2> at = onCanvas(cursor);
+    const Menu* menu = menuAt(place);
+    if (!at || menu == nullptr)
+        return 1;
+    const HudCanvas canvas(screen.width, screen.height);
+    const int valueLeft = canvas.width / 2 + columnGap;
+    const int valueWidth = text.measureText(valueText(item), TextRenderer::fontSize);
+    return at->x >= valueLeft && at->x < valueLeft + valueWidth / 2 ? -1 : 1;
+}
+
+// The option's value a step on in `direction` (-1 or 1), kept at the ends
+// or, when `wrap`, past an end to the other; nothing when it stays the same.
+std::optional<int> stepped(const MenuItem& item, int direction, bool wrap)
+{
+    const int value = optionValue(item.option);
+    if (item.kind == ItemKind::toggle)
+        return 1 - value;
+    int lowest = item.lowest;
+    int highest = item.highest;
+    int step = item.step;
+    if (item.kind == ItemKind::choice) {
+        lowest = 0;
+        highest = optionChoiceCount(item.option) - 1;
+        step = 1;
+    }
+    int next = value + direction * step;
+    if (next > highest)
+        next = wrap ? lowest : highest;
+    if (next < lowest)
+        next = wrap ? highest : lowest;
+    if (next == value)
+        return std::nullopt;
+    return next;
 }
 
 } // namespace
@@ -95,7 +219,7 @@ void openMenu()
     state.cursor.reset();
 }
 
-std::optional<MenuAction> followMenu(controls::InputSource& input, bool escape)
+std::optional<MenuChoice> followMenu(controls::InputSource& input, bool escape)
 {
     const Menu* menu = menuAt(place);
     if (menu == nullptr)
@@ -106,15 +230,17 @@ std::optional<MenuAction> followMenu(controls::InputSource& input, bool escape)
     // Every key is read every frame, so that none keeps a press for later.
     const bool up = state.up.pressedOnce(input, pad) | state.w.pressedOnce(input, pad);
     const bool down = state.down.pressedOnce(input, pad) | state.s.pressedOnce(input, pad);
+    const bool left = state.left.pressedOnce(input, pad) | state.a.pressedOnce(input, pad);
+    const bool right = state.right.pressedOnce(input, pad) | state.d.pressedOnce(input, pad);
     // Alt+Enter is the window's.
     const bool alt = input.keyPressed(GLFW_KEY_LEFT_ALT) || input.keyPressed(GLFW_KEY_RIGHT_ALT);
     const bool chosen = (state.enter.pressedOnce(input, pad) && !alt) | state.space.pressedOnce(input, pad);
     const bool padBack = pad.buttons[GLFW_GAMEPAD_BUTTON_B] == GLFW_PRESS;
     const bool back = escape || (padBack && !state.backLatch);
     state.backLatch = padBack;
-    const float tilt = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
-    const int stick = tilt < -stickPressed ? -1 : tilt > stickPressed ? 1 : 0;
-    const bool stickMoved = stick != 0 && stick != state.stickLatch;
+    const auto pressed = [](float tilt) { return tilt < -stickPressed ? -1 : tilt > stickPressed ? 1 : 0; };
+    const glm::ivec2 stick(pressed(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X]), pressed(pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]));
+    const glm::ivec2 stickMoved(stick.x != state.stickLatch.x ? stick.x : 0, stick.y != state.stickLatch.y ? stick.y : 0);
     state.stickLatch = stick;
     const bool button = input.buttonPressed(GLFW_MOUSE_BUTTON_LEFT);
     const bool clicked = button && !state.clickLatch;
@@ -122,21 +248,39 @@ std::optional<MenuAction> followMenu(controls::InputSource& input, bool escape)
 
     const glm::dvec2 cursor = input.cursorPosition();
     const int pointed = itemAt(*menu, *textRenderer, cursor);
-    if (state.cursor && cursor != *state.cursor && pointed >= 0)
+    const glm::ivec2 window(screen.windowWidth, screen.windowHeight);
+    if (state.cursor && cursor != *state.cursor && window == state.window && pointed >= 0)
         state.highlighted = pointed;
     state.cursor = cursor;
+    state.window = window;
 
-    if (up || (stickMoved && stick < 0))
+    if (up || stickMoved.y < 0)
         state.highlighted = (state.highlighted + count - 1) % count;
-    if (down || (stickMoved && stick > 0))
+    if (down || stickMoved.y > 0)
         state.highlighted = (state.highlighted + 1) % count;
     if (back)
-        return MenuAction::back;
-    if (clicked && pointed >= 0)
+        return MenuChoice{MenuAction::back};
+    const bool clickedItem = clicked && pointed >= 0;
+    if (clickedItem)
         state.highlighted = pointed;
-    if (chosen || (clicked && pointed >= 0))
-        return menu->items[static_cast<std::size_t>(state.highlighted)].action;
-    return std::nullopt;
+    const MenuItem& item = menu->items[static_cast<std::size_t>(state.highlighted)];
+    if (!showsValue(item))
+        return chosen || clickedItem ? std::optional<MenuChoice>(MenuChoice{item.action}) : std::nullopt;
+
+    // Choosing an option steps it on, round past its end, so that every
+    // value is reached with one button.
+    std::optional<int> next;
+    if (clickedItem)
+        next = stepped(item, clickDirection(item, *textRenderer, cursor), true);
+    else if (chosen)
+        next = stepped(item, 1, true);
+    else if (left || stickMoved.x < 0)
+        next = stepped(item, -1, false);
+    else if (right || stickMoved.x > 0)
+        next = stepped(item, 1, false);
+    if (!next)
+        return std::nullopt;
+    return MenuChoice{MenuAction::change, item.option, *next};
 }
 
 void drawMenu(TextRenderer& text, int width, int height)
@@ -144,20 +288,29 @@ void drawMenu(TextRenderer& text, int width, int height)
     const Menu* menu = menuAt(place);
     if (menu == nullptr)
         return;
-    const auto centred = [&](const std::string& s, int size) { return width / 2 - text.measureText(s, size) / 2; };
+    const MenuLayout layout(*menu, height);
+    const int size = TextRenderer::fontSize;
+    const auto centred = [&](const std::string& s, int textSize) {
+        return width / 2 - text.measureText(s, textSize) / 2;
+    };
     text.renderText(menu->heading, centred(menu->heading, headingSize), height / 4 - headingSize / 2, headingSize,
                     headingColour);
-    for (std::size_t i = 0; i < menu->lines.size(); ++i) {
-        const int top = height / 2 - itemStep + static_cast<int>(i) * itemStep;
-        text.renderText(menu->lines[i], centred(menu->lines[i], TextRenderer::fontSize), top,
-                        TextRenderer::fontSize, itemColour);
-    }
+    for (std::size_t i = 0; i < menu->lines.size(); ++i)
+        text.renderText(menu->lines[i], centred(menu->lines[i], size),
+                        layout.firstTop + static_cast<int>(i) * layout.step, size, itemColour);
     for (int i = 0; i < static_cast<int>(menu->items.size()); ++i) {
+        const MenuItem& item = menu->items[static_cast<std::size_t>(i)];
         const bool lit = i == state.highlighted;
-        const std::string label =
-            lit ? std::string("> ") + menu->items[i].label + " <" : std::string(menu->items[i].label);
-        text.renderText(label, centred(label, TextRenderer::fontSize), itemTop(*menu, i, height),
-                        TextRenderer::fontSize, lit ? highlightColour : itemColour);
+        const glm::vec3& colour = lit ? highlightColour : itemColour;
+        const int top = layout.itemsTop + i * layout.step;
+        if (showsValue(item)) {
+            const RowExtent row = rowExtent(item, text, width);
+            text.renderText(item.label, row.left, top, size, colour);
+            text.renderText(valueText(item), width / 2 + columnGap, top, size, colour);
+            continue;
+        }
+        const std::string label = lit ? std::string("> ") + item.label + " <" : std::string(item.label);
+        text.renderText(label, centred(label, size), top, size, colour);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/hud.h"
+#include "app/settings.h"
 #include "app/text_renderer.h"
 #include "common/camera.h"
 #include "common/console.h"
@@ -154,10 +155,8 @@ void initialize(GLFWwindow* window, controls::InputSource& input, const Config& 
     shadowMapping = new effects::ShadowMapping(shadowDepthShader);
     toonShading = new effects::ToonShading(silhouetteShader);
     controller = new controls::Controller(input, glm::vec3(0.0f, 0.0f, -2.0f), glm::vec3(0.0f), physics);
-    controller->lookSensitivity = static_cast<float>(config->mouseSensitivity) / 100.0f;
-    controller->invertMouse = config->invertMouse;
     level = levels::buildLevel(gameState->level, levelResources());
-    setVolumes(static_cast<float>(config->musicVolume) / 100.0f, static_cast<float>(config->soundVolume) / 100.0f);
+    applySettings();
     hand = new scene::Hand(toonTextureShader, bloomCoverShader, shadowMapping, toonShading, glm::mat4(1.0f));
     cake = new scene::Cake(toonTextureShader, bloomCoverShader, 5, shadowMapping, toonShading, glm::mat4(1.0f));
 
@@ -257,11 +256,13 @@ int runGame(int argc, char** argv)
     goTo(window, Place::title);
 
     FrameClock clock;
-    FrameLimiter limiter(settings.maxFramesPerSecond);
+    FrameLimiter limiter;
+    // The limit is the settings' as they are now: the player may change it.
     while (runFrame(window, input, clock.tick(glfwGetTime())))
-        std::this_thread::sleep_for(std::chrono::duration<double>(limiter.waitAfterFrame(glfwGetTime())));
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(limiter.waitAfterFrame(glfwGetTime(), config->maxFramesPerSecond)));
 
-    rememberWindow(window, configFile);
+    rememberWindow();
     shutdown();
     glfwTerminate();
     return 0;

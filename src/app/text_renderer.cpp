@@ -47,6 +47,9 @@ TextRenderer::TextRenderer(Shader* program) : program(program)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int code = 0; code < glyphCount; ++code)
         loadGlyph(code);
+    const int baseline = present['H'] ? textureHeight['H'] : fontSize;
+    for (int& top : quadTop)
+        top += baseline;
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -120,6 +123,9 @@ void TextRenderer::loadGlyph(int code)
     bearingX[code] = static_cast<int>(glyph->metrics.horiBearingX >> 6);
     textureWidth[code] = W;
     textureHeight[code] = H;
+    // For now from the glyph's own top to its quad's; the line is added once
+    // every glyph is known.
+    quadTop[code] = -glyph->bitmap_top - (H - r);
 }
 
 int TextRenderer::penAdvance(unsigned char code, int size) const
@@ -149,8 +155,8 @@ void TextRenderer::renderText(std::string text, int x, int y, int size, const gl
             continue;
         const float x0 = static_cast<float>(x);
         const float x1 = static_cast<float>(x + textureWidth[code]);
-        const float y0 = static_cast<float>(y);
-        const float y1 = static_cast<float>(y + textureHeight[code]);
+        const float y0 = static_cast<float>(y + quadTop[code]);
+        const float y1 = y0 + static_cast<float>(textureHeight[code]);
         x += penAdvance(code, size);
 
         // The glyph's bottom row (texture row 0) lies on the lower edge y1.

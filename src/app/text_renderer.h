@@ -26,8 +26,9 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // Draws `text` with its first glyph quad's top-left corner at (x, y) in
-    // window pixels. Codes without a glyph are skipped.
+    // Draws `text` on a line whose top-left corner is (x, y) in window
+    // pixels; capitals fill the line's first 32 pixels, descenders reach
+    // below. Codes without a glyph are skipped.
     void renderText(std::string text, int x, int y, int size, const glm::vec3& colour);
     // How far renderText moves the pen for `text`.
     int measureText(const std::string& text, int size) const;
@@ -43,6 +44,9 @@ public:
     std::array<int, glyphCount> bearingX{};
     std::array<int, glyphCount> textureHeight{};
     std::array<int, glyphCount> textureWidth{};
+    // Where the glyph's quad starts below the top of the line, so that every
+    // glyph stands on one baseline: the lower edge of a capital's quad.
+    std::array<int, glyphCount> quadTop{};
     // Codes the font has a glyph for; the others are skipped when drawing.
     std::array<bool, glyphCount> present{};
 

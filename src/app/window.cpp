@@ -3,7 +3,6 @@
 #include "app/config.h"
 #include "common/globals.h"
 #include "controls/input.h"
-#include "playerdata/player_files.h"
 
 #include <GLFW/glfw3.h>
 
@@ -20,6 +19,7 @@ namespace {
 // frame, and where the window goes back to from full screen. For the run:
 // watchWindow starts it afresh.
 struct WindowWatch {
+    GLFWwindow* window = nullptr;
     // The framebuffer or the window changed size; the next frame follows.
     bool resized = false;
     bool minimised = false;
@@ -213,6 +213,7 @@ GLFWwindow* openWindow(const Config& settings, bool visible, std::string& failur
 void watchWindow(GLFWwindow* window)
 {
     watch = WindowWatch();
+    watch.window = window;
     glfwSetFramebufferSizeCallback(window, framebufferResized);
     glfwSetWindowSizeCallback(window, windowResized);
     glfwSetWindowIconifyCallback(window, iconified);
@@ -259,23 +260,67 @@ bool windowMinimised()
     return watch.minimised;
 }
 
-void rememberWindow(GLFWwindow* window, const std::string& defaultConfigFile)
+void rememberWindow()
 {
-    const bool fullScreen = glfwGetWindowMonitor(window) != nullptr;
-    std::vector<playerdata::Setting> changed;
+    const bool fullScreen = glfwGetWindowMonitor(watch.window) != nullptr;
+    std::vector<std::pair<std::string, std::string>> changed;
     if (watch.width != watch.startWidth || watch.height != watch.startHeight) {
         changed.emplace_back("resolutionx", std::to_string(watch.width));
         changed.emplace_back("resolutiony", std::to_string(watch.height));
     }
     if (fullScreen != watch.startedFullScreen)
         changed.emplace_back("fullscreen", fullScreen ? "true" : "false");
-    const std::optional<std::filesystem::path> folder = playerdata::settingsFolder();
-    if (changed.empty() || !folder)
+    if (changed.empty())
         return;
-    // A player without a file of their own gets the default one's lines with
-    // their changes.
-    const playerdata::LoadedFile defaults = playerdata::loadFile(defaultConfigFile);
-    playerdata::storeSettings(*folder / "config.conf", changed, defaults.contents);
+    config->store(changed);
+    // Written: only a later change is news.
+    watch.startWidth = watch.width;
+    watch.startHeight = watch.height;
+    watch.startedFullScreen = fullScreen;
+}
+
+std::vector<glm::ivec2> windowSizes()
+{
+    std::vector<glm::ivec2> sizes{windowedSize()};
+    int count = 0;
+    const GLFWvidmode* modes = glfwGetVideoModes(monitorOf(watch.window), &count);
+    for (int i = 0; i < count; ++i) {
+        const glm::ivec2 size(modes[i].width, modes[i].height);
+        if (size.x >= Config::smallestWidth && size.y >= Config::smallestHeight &&
+            std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
+    }
+    std::sort(sizes.begin(), sizes.end(), [](const glm::ivec2& a, const glm::ivec2& b) {
+        return a.x * a.y != b.x * b.y ? a.x * a.y < b.x * b.y : a.x < b.x;
+    });
+    return sizes;
+}
+
+glm::ivec2 windowedSize()
+{
+    return {watch.width, watch.height};
+}
+
+void setWindowedSize(const glm::ivec2& size)
+{
+    watch.width = size.x;
+    watch.height = size.y;
+    if (glfwGetWindowMonitor(watch.window) != nullptr)
+        return;
+    if (glfwGetWindowAttrib(watch.window, GLFW_MAXIMIZED) == GLFW_TRUE)
+        glfwRestoreWindow(watch.window);
+    glfwSetWindowSize(watch.window, size.x, size.y);
+}
+
+bool fullScreen()
+{
+    return glfwGetWindowMonitor(watch.window) != nullptr;
+}
+
+void setFullScreen(bool on)
+{
+    if (on != fullScreen())
+        switchFullScreen(watch.window);
 }
 
 } // namespace frosk

@@ -120,10 +120,12 @@ extern std::string fpsText;
 // Id of the next cake thrown; ids are never reused within a run.
 extern std::int32_t nextCakeId;
 // Where the game is, which the frame follows (runFrame, src/app/game_loop.cpp):
-// the title's menu over a landscape that stands still, play, the pause menu
-// over the world standing still with its sound paused (also while another
-// window has the focus or the window is minimised), or the high scores.
-enum class Place { title, playing, paused, highScores };
+// the title's menu over the first level's landscape, alive and dimmed; play;
+// the pause menu over the world standing still with its sound paused (also
+// while another window has the focus or the window is minimised); the
+// settings, over whichever of the two they were reached from; the high
+// scores, over the title's landscape.
+enum class Place { title, playing, paused, settings, highScores };
 extern Place place;
 
 // --- for a level --------------------------------------------------------------

@@ -200,7 +200,7 @@ int count(const std::vector<unsigned char>& picture, const Box& box, const std::
         for (int x = box.left; x < box.right; ++x) {
             const std::size_t i = static_cast<std::size_t>((y * box.width + x) * 3);
             n += other ? !std::equal(&picture[i], &picture[i] + 3, &(*other)[i])
-                       : box.red ? picture[i] > 180 && picture[i + 1] < 60 && picture[i + 2] < 60
+                       : box.red ? picture[i] > 180 && picture[i + 1] < 110 && picture[i + 2] < 90
                                  : picture[i] + picture[i + 1] + picture[i + 2] < 40;
         }
     return n;
@@ -307,7 +307,7 @@ TEST(GameBinary, LosingTheFocusPausesTheGameUntilThePlayerResumes)
     // Paused again: "Quit to title", then Escape on the title ends the game.
     focusAndLook(other.id(), 1.0);
     focusAndLook(window, 1.0);
-    for (const char* key : {"Down", "Return", "Escape"}) {
+    for (const char* key : {"Down", "Down", "Return", "Escape"}) {
         xdotool(std::string("key ") + key);
         wait(1.0);
     }

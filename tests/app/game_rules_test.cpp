@@ -70,15 +70,15 @@ TEST(GameRules, FrameRateTextAppearsOnceMoreThanASecondHasPiledUp)
 
 TEST(GameRules, TheFrameLimitSpacesFrameStartsAndNeverMakesUpForASlowFrame)
 {
-    frosk::FrameLimiter unlimited(0);
-    EXPECT_EQ(unlimited.waitAfterFrame(5.0) + unlimited.waitAfterFrame(5.001), 0.0);
+    frosk::FrameLimiter unlimited;
+    EXPECT_EQ(unlimited.waitAfterFrame(5.0, 0) + unlimited.waitAfterFrame(5.001, 0), 0.0);
     // 20 a second: a frame starts every 50 ms at the most. The first frame has
     // waited since start-up; a slow frame (120 ms) waits for nothing, and the
     // one after it does not make up for it: its 50 ms count from its own start.
-    frosk::FrameLimiter limiter(20);
+    frosk::FrameLimiter limiter;
     const struct { double now, wait; } frames[] = {{3.0, 0.0}, {3.01, 0.04}, {3.099, 0.001}, {3.22, 0.0}, {3.24, 0.03}};
     for (const auto& f : frames)
-        EXPECT_NEAR(limiter.waitAfterFrame(f.now), f.wait, 1e-9) << f.now;
+        EXPECT_NEAR(limiter.waitAfterFrame(f.now, 20), f.wait, 1e-9) << f.now;
 }
 
 } // namespace
