@@ -1,15 +1,17 @@
 // Frame benchmark: the whole game on a real window, a scripted round through
 // the first level with twenty cakes in the air and bursts going off (stress),
-// then real play through both layouts with a cake or two in the air, at
-// 1280x720 and 800x600. Each size runs in a fresh process, so start-up is
-// measured cold; the parent gathers the results and prints the tables.
+// then real play through both layouts with a cake or two in the air, then the
+// title menu over the first level, at 1280x720 and 800x600. Each size runs in
+// a fresh process, so start-up is measured cold; the parent gathers the
+// results and prints the tables.
 //
 // Run from the runtime root inside an X server, for example
 //   xvfb-run -a -s "-screen 0 1280x720x24" ../tools/bench/crumbrise_frame_bench
 // Options: --frames N (frames per block, 300), --rounds N (2),
 //          --size WxH (only this size; may repeat), --profile (sample where
 //          the main thread's CPU time goes in update and drawFrame),
-//          --pictures DIR (save a game frame and an empty-scene frame as PPM).
+//          --pictures DIR (save a game frame, an empty-scene frame and a
+//          title-menu frame as PPM).
 
 #include "frame_run.h"
 #include "frame_stats.h"
@@ -154,7 +156,8 @@ void printFrameTable(const std::string& size, const Samples& s)
     } rows[] = {{"stress: runFrame", "game.frame"},
                 {"stress: steps + glFinish", "split.frame"},
                 {"render floor: empty scene", "floor.frame"},
-                {"real play: runFrame", "real.frame"}};
+                {"real play: runFrame", "real.frame"},
+                {"title menu: runFrame", "menu.frame"}};
     for (const auto& row : rows) {
         const Summary t = of(s, row.name);
         std::printf("%-34s %8.2f %8.2f %8.2f %10.1f\n", row.label, t.median, t.p99, t.max, t.onePercentLowFps);
@@ -181,7 +184,8 @@ void printFrameTable(const std::string& size, const Samples& s)
                {"wall: swap", "split.wall_swap"},
                {"main thread: whole runFrame", "game.cpu_thread"},
                {"all threads: whole runFrame", "game.cpu_process"},
-               {"main thread: runFrame, floor", "floor.cpu_thread"}};
+               {"main thread: runFrame, floor", "floor.cpu_thread"},
+               {"main thread: runFrame, menu", "menu.cpu_thread"}};
     for (const auto& row : cpu) {
         const Summary t = of(s, row.name);
         std::printf("%-34s %8.3f %8.3f\n", row.label, t.median, t.p99);
@@ -193,13 +197,21 @@ void printFrameTable(const std::string& size, const Samples& s)
         std::printf("%-34s %8.3f %8.3f   (%.1f%% of the samples; the rest is the GL driver)\n",
                     "  of which the game's own code", share * total.median, share * total.p99, 100.0 * share);
     }
-    std::printf("%-14s %10s %10s %10s %10s %10s %10s\n", "GL pass (ms)", "stress med", "stress p99", "floor med",
-                "floor p99", "real med", "real p99");
+    const struct {
+        const char* label;
+        const char* name;
+    } blocks[] = {{"stress", "game"}, {"floor", "floor"}, {"real", "real"}, {"menu", "menu"}};
+    std::printf("%-10s", "GL pass");
+    for (const auto& block : blocks)
+        std::printf(" %7s med %7s p99", block.label, block.label);
+    std::printf("\n");
     for (const char* pass : {"shadow", "glow", "blur", "scene", "composite", "overlay"}) {
-        const Summary g = of(s, std::string("game.pass.") + pass), f = of(s, std::string("floor.pass.") + pass),
-                      r = of(s, std::string("real.pass.") + pass);
-        std::printf("%-14s %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n", pass, g.median, g.p99, f.median, f.p99,
-                    r.median, r.p99);
+        std::printf("%-10s", pass);
+        for (const auto& block : blocks) {
+            const Summary t = of(s, std::string(block.name) + ".pass." + pass);
+            std::printf(" %11.2f %11.2f", t.median, t.p99);
+        }
+        std::printf("\n");
     }
 }
 
@@ -254,9 +266,13 @@ void printTargets(const std::vector<std::pair<std::string, Samples>>& runs)
             std::printf(" the game's own code: median %.3f: %s, p99 %.3f: %s;", share * cpu.median,
                         verdict(share * cpu.median < 0.5), share * cpu.p99, verdict(share * cpu.p99 < 2.0));
         }
-        std::printf(" start-up %.0f < 1000: %s; slowest level change %.0f < 150: %s\n",
+        std::printf(" start-up %.0f < 1000: %s; slowest level change %.0f < 150: %s;",
                     first(s, "startup.process_to_first_swap"),
                     verdict(first(s, "startup.process_to_first_swap") < 1000.0), change, verdict(change < 150.0));
+        const Summary menu = of(s, "menu.frame"), play = of(s, "real.frame");
+        std::printf(" title menu frame median %.2f <= real play %.2f: %s, p99 %.2f <= %.2f: %s\n", menu.median,
+                    play.median, verdict(menu.median <= play.median), menu.p99, play.p99,
+                    verdict(menu.p99 <= play.p99));
     }
 }
 
@@ -313,7 +329,7 @@ int main(int argc, char** argv)
         sizes = {{1280, 720}, {800, 600}};
 
     std::printf("frame benchmark: %d rounds of %d frames each of stress play, stress taken apart, empty scene, "
-                "real play\n", rounds,
+                "real play, title menu\n", rounds,
                 frames);
     std::vector<std::pair<std::string, Samples>> runs;
     for (const Size& size : sizes) {

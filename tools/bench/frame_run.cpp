@@ -76,10 +76,21 @@ public:
         return simulated;
     }
 
-    bool frame() { return frosk::runFrame(window, input, clock.tick(nextTime())); }
+    bool frame(const frosk::FrameHooks& hooks = {})
+    {
+        return frosk::runFrame(window, input, clock.tick(nextTime()), hooks);
+    }
 
     // No cake in the air and no burst left.
     static void clearFlight() { frosk::scene::endFlights(); }
+
+    // Frames with nothing pressed until the held cake is back in the hand
+    // and still.
+    void settleHand()
+    {
+        for (int i = 0; i < 240 && !(frosk::cake->ready && !frosk::controller->charging); ++i)
+            frame();
+    }
 
     GLFWwindow* window;
     frosk::controls::ScriptedInput input;
@@ -116,21 +127,29 @@ void recordPasses(Samples& samples, const std::string& prefix)
         samples[prefix + "pass." + pass.name].push_back(pass.milliseconds);
 }
 
+// One frame through the game's loop, timed the same way in every block: wall
+// time and the main thread's and all threads' CPU time around runFrame, what
+// is in the air after it and the GL passes it drew. Names start with `block`.
+void timedFrame(Game& game, Samples& samples, const std::string& block)
+{
+    const long long wall = steadyNanoseconds();
+    const long long thread = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
+    const long long process = cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    game.frame();
+    samples[block + "frame"].push_back(milliseconds(steadyNanoseconds() - wall));
+    samples[block + "cpu_thread"].push_back(milliseconds(cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID) - thread));
+    samples[block + "cpu_process"].push_back(milliseconds(cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID) - process));
+    samples[block + "cakes"].push_back(static_cast<double>(thrownCakes.size()));
+    samples[block + "bursts"].push_back(static_cast<double>(particleSystems.size()));
+    recordPasses(samples, block);
+}
+
 // Frames as the game runs them.
 void playBlock(Game& game, FrameScript& script, int frames, Samples& samples)
 {
     for (int i = 0; i < frames; ++i) {
         script.beforeFrame();
-        const long long wall = steadyNanoseconds();
-        const long long thread = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
-        const long long process = cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
-        game.frame();
-        samples["game.frame"].push_back(milliseconds(steadyNanoseconds() - wall));
-        samples["game.cpu_thread"].push_back(milliseconds(cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID) - thread));
-        samples["game.cpu_process"].push_back(milliseconds(cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID) - process));
-        samples["game.cakes"].push_back(static_cast<double>(thrownCakes.size()));
-        samples["game.bursts"].push_back(static_cast<double>(particleSystems.size()));
-        recordPasses(samples, "game.");
+        timedFrame(game, samples, "game.");
         script.afterFrame();
     }
 }
@@ -185,8 +204,7 @@ void floorBlock(Game& game, FrameScript& script, frosk::scene::Hand& hiddenHand,
 {
     // The held cake must be back in the hand and still, so it stays hidden.
     script.stop();
-    for (int i = 0; i < 240 && !(frosk::cake->ready && !frosk::controller->charging); ++i)
-        game.frame();
+    game.settleHand();
     game.clearFlight();
     delete frosk::level;
     frosk::level = new EmptyLevel(frosk::levelResources());
@@ -198,12 +216,7 @@ void floorBlock(Game& game, FrameScript& script, frosk::scene::Hand& hiddenHand,
 
     for (int i = 0; i < frames; ++i) {
         game.input.moveCursor({-4.0, 0.0});
-        const long long wall = steadyNanoseconds();
-        const long long thread = cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
-        game.frame();
-        samples["floor.frame"].push_back(milliseconds(steadyNanoseconds() - wall));
-        samples["floor.cpu_thread"].push_back(milliseconds(cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID) - thread));
-        recordPasses(samples, "floor.");
+        timedFrame(game, samples, "floor.");
     }
     // The back buffer after the last swap may be anything; draw one more.
     frosk::update(1.0 / 60.0);
@@ -232,20 +245,41 @@ void realPlayBlock(Game& game, int frames, Samples& samples)
     for (int half = 0; half < 2; ++half) {
         for (int i = 0; i < frames / 2; ++i) {
             script.beforeFrame();
-            const long long wall = steadyNanoseconds();
-            const long long process = cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
-            game.frame();
-            samples["real.frame"].push_back(milliseconds(steadyNanoseconds() - wall));
-            samples["real.cpu_process"].push_back(milliseconds(cpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID) - process));
-            samples["real.cakes"].push_back(static_cast<double>(thrownCakes.size()));
-            samples["real.bursts"].push_back(static_cast<double>(particleSystems.size()));
-            recordPasses(samples, "real.");
+            timedFrame(game, samples, "real.");
             script.afterFrame();
         }
         script.stop();
         game.clearFlight();
         changeLevel(frosk::GameState::won);
     }
+}
+
+// The title menu over level 1's landscape as a new game finds it, nothing
+// pressed, each frame through runFrame and timed as play's are. A menu's
+// frame first waits up to 50 ms for the window's events: that is idle time
+// the player's next press cuts short, not what the frame costs, so an empty
+// event is posted before each frame and the wait returns at once. The frame is
+// then timed whole, like every other row, rather than only the drawing the
+// hooks or the pass timers could bracket.
+void menuBlock(Game& game, int frames, Samples& samples, const std::string& picture)
+{
+    game.settleHand();
+    game.clearFlight();
+    changeLevel(frosk::GameState::lost);
+    // The eye where a new game starts, looking straight ahead, as the title
+    // first shows it.
+    frosk::controller->horizontalAngle = 0.0f;
+    frosk::controller->verticalAngle = 0.0f;
+    frosk::controller->placeView();
+    frosk::goTo(game.window, frosk::Place::title);
+    for (int i = 0; i < frames; ++i) {
+        glfwPostEmptyEvent();
+        timedFrame(game, samples, "menu.");
+    }
+    // One more, untimed, for its picture.
+    glfwPostEmptyEvent();
+    game.frame({nullptr, [&] { savePicture(picture); }});
+    frosk::goTo(game.window, frosk::Place::playing);
 }
 
 template <typename Work>
@@ -341,15 +375,17 @@ Samples runGameAtSize(const RunOptions& options, std::vector<std::string>& profi
         playBlock(game, script, 60, warmUp);
         for (int round = 0; round < options.rounds; ++round) {
             playBlock(game, script, options.frames, samples);
-            const std::string prefix = round == 0 && !options.pictures.empty()
-                                           ? options.pictures + "/" + std::to_string(options.width) + "x" +
-                                                 std::to_string(options.height)
-                                           : std::string();
-            splitBlock(game, script, options.frames, samples, sampler.get(),
-                       prefix.empty() ? prefix : prefix + "_game.ppm");
-            floorBlock(game, script, hiddenHand, options.frames, samples,
-                       prefix.empty() ? prefix : prefix + "_floor.ppm");
+            // Pictures of the first round only; an empty path saves none.
+            const auto picture = [&](const char* kind) {
+                return round == 0 && !options.pictures.empty()
+                           ? options.pictures + "/" + std::to_string(options.width) + "x" +
+                                 std::to_string(options.height) + "_" + kind + ".ppm"
+                           : std::string();
+            };
+            splitBlock(game, script, options.frames, samples, sampler.get(), picture("game"));
+            floorBlock(game, script, hiddenHand, options.frames, samples, picture("floor"));
             realPlayBlock(game, options.frames, samples);
+            menuBlock(game, options.frames, samples, picture("menu"));
             playBlock(game, script, 30, warmUp);
         }
         samples["game.targets_left"].push_back(static_cast<double>(frosk::level->targets.size()));

@@ -16,8 +16,8 @@ struct RunOptions {
     long long spawnedAt = 0;
     // Sample the main thread's CPU during update and drawFrame.
     bool profile = false;
-    // Where to save a picture of a game frame and of an empty-scene frame
-    // (binary PPM); empty for none.
+    // Where to save a picture of a game frame, of an empty-scene frame and of
+    // a title-menu frame (binary PPM); empty for none.
     std::string pictures;
 };
 
