@@ -204,7 +204,7 @@ void overlayPass()
     // Only play and the pause menu show the game's HUD: the title's
     // landscape has no game yet.
     if (place == Place::playing || place == Place::paused)
-        drawHud(*textRenderer, *gameState, *timeLeft, switches, fpsText, canvas.width, canvas.height);
+        drawHud(*textRenderer, run->state, run->timeLeft, switches, fpsText, canvas.width, canvas.height);
     if (place != Place::playing) {
         dimPicture();
         drawMenu(*textRenderer, canvas.width, canvas.height);

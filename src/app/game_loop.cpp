@@ -65,15 +65,16 @@ namespace {
 // first frame after the pause is no longer than any other.
 constexpr double pausedFrameWait = 0.05;
 
-// The level the game state names, as its two minutes begin, the player at the
-// start.
-void buildGameStateLevel()
+// The level the run has reached, as its two minutes begin, or the title's
+// landscape of level 1; the player at the start.
+void buildLevel()
 {
-    *timeLeft = 120000.0;
+    if (run)
+        run->timeLeft = 120000.0;
     physics->setPlayerPosition(glm::dvec3(0.0, 3.0, 0.0));
     delete level;
     level = nullptr;
-    level = levels::buildLevel(gameState->level, levelResources());
+    level = levels::buildLevel(run ? run->state.level : 1, levelResources());
     controller->showChosenTextureFilter();
     forgetWorldPicture();
 }
@@ -84,13 +85,13 @@ void buildGameStateLevel()
 controls::Toggle escapeKey{GLFW_KEY_ESCAPE};
 controls::Toggle pauseKey{GLFW_KEY_P, GLFW_GAMEPAD_BUTTON_START};
 
-// The world of level 1 as a new game finds it; the level's music waits for
-// play.
-void startOver()
+// The run is over: the title's landscape as a new game will find it, silent
+// until play.
+void endRun()
 {
     scene::endFlights();
-    gameState->restart();
-    buildGameStateLevel();
+    run.reset();
+    buildLevel();
 }
 
 // The menu the settings go back to: the title or the pause menu.
@@ -115,7 +116,7 @@ bool carryOut(GLFWwindow* window, const MenuChoice& choice)
         setOption(choice.option, choice.value);
         break;
     case MenuAction::quitToTitle:
-        startOver();
+        endRun();
         goTo(window, Place::title);
         break;
     case MenuAction::back:
@@ -141,6 +142,9 @@ bool playStopped()
 void goTo(GLFWwindow* window, Place next)
 {
     const bool wasPlaying = place == Place::playing;
+    // Play makes the run, from level 1.
+    if (next == Place::playing && !run)
+        run.emplace();
     place = next;
     openMenu();
     if (next != Place::playing) {
@@ -173,8 +177,8 @@ void GameRules::targetTouched(scene::Target* first, scene::Target* second)
 {
     if (level == nullptr || !level->destroyHitTarget(first, second))
         return;
-    gameState->targetHit();
-    gameState->addScore();
+    run->state.targetHit();
+    run->state.addScore();
 }
 
 void GameRules::burstCake(std::uint32_t cakeId, Burst where)
@@ -185,7 +189,7 @@ void GameRules::burstCake(std::uint32_t cakeId, Burst where)
 
 void update(double dt)
 {
-    *timeLeft -= clockStep(dt);
+    run->timeLeft -= clockStep(dt);
     scene::updateBursts(dt);
 
     physics->step(dt);
@@ -199,19 +203,20 @@ void update(double dt)
     for (scene::Cake* thrown : thrownCakes)
         thrown->update(dt);
     controller->update(dt);
-    decideStatus(*gameState, *timeLeft, !thrownCakes.empty());
+    decideStatus(run->state, run->timeLeft, !thrownCakes.empty());
 }
 
 void advanceLevel()
 {
-    const bool won = gameState->status == GameState::won;
-    if (!won && gameState->status != GameState::lost)
+    const bool won = run->state.status == GameState::won;
+    if (!won && run->state.status != GameState::lost)
         return;
+    // A lost game is over: play goes on in a new run.
     if (won)
-        gameState->startNextLevel();
+        run->state.startNextLevel();
     else
-        gameState->restart();
-    buildGameStateLevel();
+        run.emplace();
+    buildLevel();
     level->startMusic();
 }
 

@@ -140,13 +140,11 @@ levels::LevelResources levelResources()
 void initialize(GLFWwindow* window, controls::InputSource& input, const Config& settings)
 {
     config = new Config(settings);
-    timeLeft = new double(120000.0);
     glfwSetWindowTitle(window, "Crumbrise");
     glEnable(GL_DEPTH_TEST);
 
     createPrograms();
     textRenderer = new TextRenderer(textShader);
-    gameState = new GameState();
     physics = new physicsengine::Physics();
     gameRules = new GameRules();
     eventCallback = new physicsengine::pxCallback(*physics, *gameRules);
@@ -155,7 +153,10 @@ void initialize(GLFWwindow* window, controls::InputSource& input, const Config& 
     shadowMapping = new effects::ShadowMapping(shadowDepthShader);
     toonShading = new effects::ToonShading(silhouetteShader);
     controller = new controls::Controller(input, glm::vec3(0.0f, 0.0f, -2.0f), glm::vec3(0.0f), physics);
-    level = levels::buildLevel(gameState->level, levelResources());
+    // A game started in play has its run from the start; the title has none.
+    if (place == Place::playing)
+        run.emplace();
+    level = levels::buildLevel(1, levelResources());
     applySettings();
     hand = new scene::Hand(toonTextureShader, bloomCoverShader, shadowMapping, toonShading, glm::mat4(1.0f));
     cake = new scene::Cake(toonTextureShader, bloomCoverShader, 5, shadowMapping, toonShading, glm::mat4(1.0f));
@@ -217,12 +218,11 @@ void shutdown()
     destroy(eventCallback);
     destroy(gameRules);
     destroy(physics);
-    destroy(gameState);
+    run.reset();
     destroy(textRenderer);
     destroyPrograms();
     // Every sound bank has released its sources by now.
     alutExit();
-    destroy(timeLeft);
     destroy(config);
     screen = Screen();
     nextCakeId = 0;

@@ -43,13 +43,5 @@ void GameState::startNextLevel()
     targetsLeft = 10;
 }
 
-void GameState::restart()
-{
-    status = inProcess;
-    score = 0;
-    level = 1;
-    targetsLeft = 10;
-    cakesLeft = 20;
-}
 
 } // namespace frosk

@@ -20,10 +20,9 @@ public:
     std::string cakesText() const;
     std::string statusText() const;
 
-    // The counters of a level change: a won level moves on to the next number
-    // with fewer cakes and keeps the score; a lost one starts over at level 1.
+    // The counters of a won level's change: the next number with fewer cakes,
+    // the score kept.
     void startNextLevel();
-    void restart();
 
     // Fewer cakes each level: 20, 18, 16, 14, 12, and never below 10.
     static int cakesForLevel(int level);

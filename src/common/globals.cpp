@@ -3,7 +3,6 @@
 namespace frosk {
 
 Config* config = nullptr;
-GameState* gameState = nullptr;
 TextRenderer* textRenderer = nullptr;
 physicsengine::Physics* physics = nullptr;
 physicsengine::pxCallback* eventCallback = nullptr;
@@ -47,8 +46,9 @@ std::string fpsText;
 Place place = Place::playing;
 std::int32_t nextCakeId = 0;
 
+std::optional<Run> run;
+
 levels::Level* level = nullptr;
-double* timeLeft = nullptr;
 
 std::vector<scene::Cake*> thrownCakes;
 std::vector<particlesystem::ParticleSystem*> particleSystems;

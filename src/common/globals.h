@@ -6,23 +6,27 @@
 // the others.
 //
 // Who makes and ends them:
-// - for the run: initialize() makes them in start-up order, shutdown() destroys
+// - for the program: initialize() makes them in start-up order, shutdown() destroys
 //   them in the reverse order (src/app/startup.cpp);
+// - for a run, from Play until the game is lost or the player quits to the
+//   title: made and dropped in one statement each (src/app/game_loop.cpp);
 // - for a level: the level change replaces them (advanceLevel, src/app/game_loop.cpp);
 // - for a throw: the cakes in flight and their bursts are made and deleted
 //   only by the functions of src/scene/flight.h.
+
+#include "common/game_state.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace frosk {
 
 class Config;
-class GameState;
 class HudImage;
 class Shader;
 class TextRenderer;
@@ -52,11 +56,10 @@ class Cake;
 class Hand;
 } // namespace scene
 
-// --- for the run ------------------------------------------------------------
+// --- for the program --------------------------------------------------------
 
 // The settings the run started with: "config.conf" and the command line.
 extern Config* config;
-extern GameState* gameState;
 extern TextRenderer* textRenderer;
 extern physicsengine::Physics* physics;
 // Turns the world's reports into hits and bursts.
@@ -117,7 +120,7 @@ extern effects::RenderTarget* sceneTarget;
 
 // "FPS:<frames>" once the first second has passed; empty before.
 extern std::string fpsText;
-// Id of the next cake thrown; ids are never reused within a run.
+// Id of the next cake thrown; ids are never reused while the program runs.
 extern std::int32_t nextCakeId;
 // Where the game is, which the frame follows (runFrame, src/app/game_loop.cpp):
 // the title's menu over the first level's landscape, alive and dimmed; play;
@@ -128,13 +131,22 @@ extern std::int32_t nextCakeId;
 enum class Place { title, playing, paused, settings, highScores };
 extern Place place;
 
+// --- for a run -----------------------------------------------------------------
+
+// The player's game: the level reached, the score, the counters the HUD
+// shows and the level's clock. The title has none.
+struct Run {
+    GameState state;
+    // Milliseconds left to play the level; 120000 when a level is built.
+    double timeLeft = 120000.0;
+};
+extern std::optional<Run> run;
+
 // --- for a level --------------------------------------------------------------
 
-// The layout being played: built at start-up and by each level change.
+// The layout being played, or the title's landscape: built at start-up and by
+// each level change.
 extern levels::Level* level;
-// Milliseconds left to play the level; 120000 when it is built. The double
-// lives for the run, its value for a level.
-extern double* timeLeft;
 
 // --- for a throw ----------------------------------------------------------------
 

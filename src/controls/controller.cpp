@@ -118,7 +118,7 @@ void Controller::update(double deltaTime)
     // With no cake left there is nothing to throw; throwing anyway would drive
     // the count below zero and keep the out-of-cakes loss away for as long as
     // one cake is still flying.
-    const bool cakesLeft = gameState == nullptr || gameState->cakesLeft > 0;
+    const bool cakesLeft = !run || run->state.cakesLeft > 0;
     if (cakeReady && cakesLeft && button && !charging) {
         charging = true;
         throwStrength = startStrength;
@@ -275,8 +275,8 @@ void Controller::throwCake()
 
     throwStrength = 0.0f;
     sound.play(1);
-    if (gameState)
-        gameState->cakeThrown();
+    if (run)
+        run->state.cakeThrown();
 }
 
 } // namespace frosk::controls

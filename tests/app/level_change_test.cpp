@@ -25,33 +25,34 @@ class LevelChange : public GameWorld {
 protected:
     void winLevel()
     {
-        frosk::gameState->targetsLeft = 0;
-        frosk::decideStatus(*frosk::gameState, *frosk::timeLeft, false);
+        frosk::run->state.targetsLeft = 0;
+        frosk::decideStatus(frosk::run->state, frosk::run->timeLeft, false);
         frosk::advanceLevel();
     }
 };
 
 TEST_F(LevelChange, WinsAlternateTheLayoutsAndALossStartsOver)
 {
-    GameState& state = *frosk::gameState;
+    GameState& state = frosk::run->state;
     state.score = 300;
     frosk::physics->setPlayerPosition(glm::dvec3(10.0, 5.0, 10.0));
-    *frosk::timeLeft = 5.0;
+    frosk::run->timeLeft = 5.0;
     winLevel();
     EXPECT_EQ(glm::ivec3(state.level, state.cakesLeft, state.score), glm::ivec3(2, 18, 300));
     EXPECT_EQ(state.status, "In process");
-    EXPECT_EQ(*frosk::timeLeft, 120000.0);
+    EXPECT_EQ(frosk::run->timeLeft, 120000.0);
     EXPECT_EQ(frosk::physics->playerPosition(), glm::dvec3(0.0, 3.0, 0.0));
     winLevel();
     EXPECT_EQ(glm::ivec2(state.level, state.cakesLeft), glm::ivec2(3, 16));
 
-    *frosk::timeLeft = -1.0;
-    frosk::decideStatus(state, *frosk::timeLeft, false);
+    frosk::run->timeLeft = -1.0;
+    frosk::decideStatus(state, frosk::run->timeLeft, false);
     ASSERT_EQ(state.status, "GAME OVER !");
     frosk::advanceLevel();
-    EXPECT_EQ(glm::ivec4(state.level, state.score, state.cakesLeft, state.targetsLeft), glm::ivec4(1, 0, 20, 10));
-    EXPECT_EQ(state.status, "In process");
-    EXPECT_EQ(*frosk::timeLeft, 120000.0);
+    const GameState& next = frosk::run->state;
+    EXPECT_EQ(glm::ivec4(next.level, next.score, next.cakesLeft, next.targetsLeft), glm::ivec4(1, 0, 20, 10));
+    EXPECT_EQ(next.status, "In process");
+    EXPECT_EQ(frosk::run->timeLeft, 120000.0);
 }
 
 TEST_F(LevelChange, ACakeThatHitsATargetBurstsAndBothBodiesLeave)
@@ -105,8 +106,8 @@ TEST_F(LevelChange, ARebuiltLevelShowsTheTextureFilterChosenWithF4OrF5)
     const auto expect = [](const Filter& terrain, const Filter& sky) {
         const auto onTerrain = filters(*frosk::level->terrain->model), onSky = filters(*frosk::level->sky->model);
         ASSERT_FALSE(onTerrain.empty() || onSky.empty());
-        EXPECT_EQ(onTerrain, std::vector<Filter>(onTerrain.size(), terrain)) << "level " << frosk::gameState->level;
-        EXPECT_EQ(onSky, std::vector<Filter>(onSky.size(), sky)) << "level " << frosk::gameState->level;
+        EXPECT_EQ(onTerrain, std::vector<Filter>(onTerrain.size(), terrain)) << "level " << frosk::run->state.level;
+        EXPECT_EQ(onSky, std::vector<Filter>(onSky.size(), sky)) << "level " << frosk::run->state.level;
     };
     // Round from linear between mipmaps: nothing chosen, F4 to nearest
     // sampling, F5 to no mipmaps, F4 back to bilinear, F5 to the nearest mipmap.

@@ -134,7 +134,6 @@ TEST_F(Menus, EveryScreenIsReachedAndLeftAsThePlayerAsks)
         *frosk::config = frosk::Config("config.conf");
         frosk::applySettings();
         frosk::goTo(window, walk.from);
-        frosk::gameState->score = 300;
         bool goesOn = frosk::runFrame(window, input, 1.0 / 60.0);
         for (int tap : walk.taps) {
             GLFWgamepadstate pad = frosk::controls::restingGamepad();
@@ -156,8 +155,8 @@ TEST_F(Menus, EveryScreenIsReachedAndLeftAsThePlayerAsks)
         }
         EXPECT_EQ(goesOn ? where() : "ended", walk.after ? walk.after : "ended");
         EXPECT_TRUE(frosk::thrownCakes.empty()) << "a choice is no throw";
-        if (walk.after != nullptr && std::string(walk.after) == "title") {
-            EXPECT_EQ(frosk::gameState->score, walk.from == Place::paused ? 0 : 300) << "a new game from the title";
+        if (walk.after != nullptr && std::string(walk.after) == "title" && walk.from == Place::paused) {
+            EXPECT_FALSE(frosk::run) << "the run ends at the title";
         }
         if (walk.option == Option::none)
             continue;

@@ -41,7 +41,7 @@ struct Moving {
 };
 Moving now()
 {
-    Moving moving{*frosk::timeLeft, frosk::physics->position(frosk::thrownCakes.front()->actor),
+    Moving moving{frosk::run->timeLeft, frosk::physics->position(frosk::thrownCakes.front()->actor),
                   frosk::particleSystems.front()->time, frosk::hand->modelMatrix, {},
                   {frosk::controller->horizontalAngle, frosk::controller->verticalAngle}};
     for (const frosk::scene::Target* target : frosk::level->targets)

@@ -88,19 +88,19 @@ const KeyFrame keyFrames[] = {
     {"level1_start", [](Play& play) { return play.frames(1); }},
     {"level2_start",
      [](Play& play) {
-         frosk::gameState->targetsLeft = 0;
+         frosk::run->state.targetsLeft = 0;
          play.frames(1);
          return play.frames(30);
      }},
     {"win_message",
      [](Play& play) {
-         frosk::gameState->targetsLeft = 0;
+         frosk::run->state.targetsLeft = 0;
          return play.frames(1);
      }},
     {"game_over",
      [](Play& play) {
-         frosk::gameState->score = 300;
-         *frosk::timeLeft = -1.0;
+         frosk::run->state.score = 300;
+         frosk::run->timeLeft = -1.0;
          return play.frames(1);
      }},
     {"winding_up",

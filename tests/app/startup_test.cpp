@@ -65,15 +65,16 @@ TEST_F(Startup, ShutdownEndsEverythingInitializeMadeEvenMidThrow)
 {
     playAndEndMidThrow();
 
-    const void* const left[] = {frosk::config,     frosk::gameState, frosk::textRenderer,  frosk::physics,
+    const void* const left[] = {frosk::config,     frosk::textRenderer,  frosk::physics,
                                 frosk::eventCallback, frosk::bloom,  frosk::shadowMapping, frosk::toonShading,
                                 frosk::controller, frosk::hand,      frosk::cake,          frosk::reticle,
-                                frosk::sceneTarget, frosk::textShader, frosk::level,       frosk::timeLeft,
+                                frosk::sceneTarget, frosk::textShader, frosk::level,
                                 frosk::gameRules};
     for (std::size_t i = 0; i < std::size(left); ++i)
         EXPECT_EQ(left[i], nullptr) << "global " << i << " of the list";
     EXPECT_TRUE(frosk::thrownCakes.empty() && frosk::particleSystems.empty() && frosk::actorsToRemove.empty());
     EXPECT_EQ(frosk::nextCakeId, 0);
+    EXPECT_FALSE(frosk::run);
 
     // Images stay cached for the process once loaded, so count from the end
     // of the first game: a second one must leave exactly as much behind.

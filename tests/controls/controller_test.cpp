@@ -168,13 +168,13 @@ TEST_F(Player, AClickBetweenFramesThrowsTheShortestChargeAndTheNextWaitsForTheRe
 // on starts no charge, and past the play area it is gone with its body.
 TEST_F(Player, TheLastCakeFarAwayIsGoneWithItsBodyAndOnlyThenTheGameIsLost)
 {
-    frosk::gameState->cakesLeft = 1;
+    frosk::run->state.cakesLeft = 1;
     input.moveCursor({0.0, -80.0});
     frame();
     const std::size_t bodies = frosk::physics->bodyCount();
     hold(GLFW_MOUSE_BUTTON_LEFT, 120);
     ASSERT_EQ(thrownCakes.size(), 1u);
-    EXPECT_EQ(frosk::gameState->status, frosk::GameState::inProcess) << "not while it flies";
+    EXPECT_EQ(frosk::run->state.status, frosk::GameState::inProcess) << "not while it flies";
     input.press(GLFW_MOUSE_BUTTON_LEFT);
     // About 31 units a second upwards and forwards: past 50 within two seconds.
     for (int i = 0; i < 240 && !thrownCakes.empty(); ++i) {
@@ -183,8 +183,8 @@ TEST_F(Player, TheLastCakeFarAwayIsGoneWithItsBodyAndOnlyThenTheGameIsLost)
     }
     EXPECT_TRUE(thrownCakes.empty());
     EXPECT_EQ(frosk::physics->bodyCount(), bodies);
-    EXPECT_EQ(frosk::gameState->cakesLeft, 0);
-    EXPECT_EQ(frosk::gameState->status, frosk::GameState::lost);
+    EXPECT_EQ(frosk::run->state.cakesLeft, 0);
+    EXPECT_EQ(frosk::run->state.status, frosk::GameState::lost);
 }
 
 // Each row holds the sticks for its frames from where the last left off: the

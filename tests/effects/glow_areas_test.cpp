@@ -67,7 +67,7 @@ TEST_F(GlowAreas, TheWindowIsTheSameAsWithTheGlowBlurredEverywhere)
         drawBothWays("close to a target, turn " + std::to_string(turn));
     }
 
-    frosk::gameState->status = frosk::GameState::won;
+    frosk::run->state.status = frosk::GameState::won;
     frosk::advanceLevel();
     frames(10);
     lookAllRound("level2");

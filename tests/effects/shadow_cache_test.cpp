@@ -61,7 +61,7 @@ protected:
         throwCakes(*frosk::level->targets[1]);
         for (int index = 0; index < 48; ++index) {
             if (index == 30) {
-                frosk::gameState->status = frosk::GameState::won;
+                frosk::run->state.status = frosk::GameState::won;
                 frosk::advanceLevel();
                 throwCakes(*frosk::level->targets[0]);
             }

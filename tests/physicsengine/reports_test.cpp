@@ -53,7 +53,7 @@ TEST_F(Reports, ACakeAtRestBurstsWithTheRestSoundAndOneWhoseBoundsMetATargetWith
     EXPECT_TRUE(playing(frosk::gameRules->sound.sources[frosk::GameRules::restSlot]));
     EXPECT_FALSE(playing(frosk::gameRules->sound.sources[frosk::GameRules::hitSlot]));
     EXPECT_EQ(frosk::physics->bodyCount(), bodies) << "its body is gone after the step";
-    EXPECT_EQ(frosk::gameState->score, 0);
+    EXPECT_EQ(frosk::run->state.score, 0);
 
     // The id of the brushing cake was recorded although its body is not part
     // of the report that comes.

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     bool offPlan = false;
     observer.levelBuilt(0);
     if (options.checkLeaks)
-        leaks.levelBuilt(frosk::gameState->level % 2 != 0 ? 1 : 2);
+        leaks.levelBuilt(frosk::run->state.level % 2 != 0 ? 1 : 2);
     player.setAim(options.plan.front());
 
     int frame = 0;
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
             observer.levelBuilt(frame);
             player.levelChanged();
             if (options.checkLeaks)
-                leaks.levelBuilt(frosk::gameState->level % 2 != 0 ? 1 : 2);
+                leaks.levelBuilt(frosk::run->state.level % 2 != 0 ? 1 : 2);
             if (played < options.plan.size())
                 player.setAim(options.plan[played]);
         }
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const frosk::GameState& state = *frosk::gameState;
+    const frosk::GameState& state = frosk::run->state;
     const bool reached = !offPlan && played == options.plan.size() && leaks.failures == 0 && !leaks.waiting();
     std::printf("summary: frames=%d levels_won=%d losses=%d level=%d score=%d cakes_thrown=%d hits=%d rests=%d "
                 "far=%d leak_checks=%d leak_failures=%d wall_seconds=%.1f goal=%s\n",

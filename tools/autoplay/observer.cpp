@@ -50,14 +50,14 @@ void Observer::levelBuilt(int frame)
         numbers[target] = ++number;
         lastSeen[target] = boardCentre(target->modelMatrix);
     }
-    const frosk::GameState& state = *frosk::gameState;
+    const frosk::GameState& state = frosk::run->state;
     log.line("level frame=%d level=%d layout=%d targets=%d cakes=%d score=%d", frame, state.level,
              state.level % 2 != 0 ? 1 : 2, static_cast<int>(frosk::level->targets.size()), state.cakesLeft, state.score);
 }
 
 void Observer::afterUpdate(int frame)
 {
-    const frosk::GameState& state = *frosk::gameState;
+    const frosk::GameState& state = frosk::run->state;
     const frosk::physicsengine::Physics& world = *frosk::physics;
 
     // Targets that went during the step, with where they stood.
@@ -152,11 +152,11 @@ void Observer::afterUpdate(int frame)
     if (wonThisFrame) {
         ++levelsWon;
         log.line("win frame=%d level=%d score=%d cakes_left=%d time_left=%.0f", frame, state.level, state.score,
-                 state.cakesLeft, *frosk::timeLeft);
+                 state.cakesLeft, frosk::run->timeLeft);
     } else if (lostThisFrame) {
         ++losses;
         log.line("loss frame=%d level=%d score=%d cakes_left=%d time_left=%.0f targets_left=%d", frame, state.level,
-                 state.score, state.cakesLeft, *frosk::timeLeft, state.targetsLeft);
+                 state.score, state.cakesLeft, frosk::run->timeLeft, state.targetsLeft);
     }
 }
 

@@ -204,7 +204,7 @@ void Player::choose(int frame)
         phase = Phase::walk;
         phaseFrames = 0;
         walkStart = horizontalDistance(eye, *there);
-        log.line("walk frame=%d level=%d target=%d to=(%.2f,%.2f)", frame, frosk::gameState->level, targetNumber,
+        log.line("walk frame=%d level=%d target=%d to=(%.2f,%.2f)", frame, frosk::run->state.level, targetNumber,
                  there->x, there->z);
     } else {
         phase = Phase::ready;
@@ -227,7 +227,7 @@ void Player::getReady()
             }
         }
         // With none left, look out over the field while the last comes down.
-        const bool cakesLeft = frosk::gameState->cakesLeft > 0;
+        const bool cakesLeft = frosk::run->state.cakesLeft > 0;
         point(yaw + (throwsAway % 2 == 0 ? 0.6f : -0.6f), cakesLeft ? skyPitch : 0.0f);
         wantedSpeed = skySpeed;
     } else {
@@ -242,7 +242,7 @@ void Player::getReady()
     }
     // The game lets the button throw on when the cakes have run out; a
     // player with none left waits for the level to end.
-    if (frosk::gameState->cakesLeft > 0 && (frosk::cake == nullptr || frosk::cake->ready)) {
+    if (frosk::run->state.cakesLeft > 0 && (frosk::cake == nullptr || frosk::cake->ready)) {
         input.press(GLFW_MOUSE_BUTTON_LEFT);
         phase = Phase::charge;
         phaseFrames = 0;
@@ -309,7 +309,7 @@ void Player::recordThrow(int frame, const std::optional<Launch>& launch)
         shot.aimedAt = ballistics.positionAfter(eye, *launch, launch->steps);
     }
     log.line("throw frame=%d level=%d cake=%d target=%d speed=%.2f pitch=%.1f yaw=%.1f from=(%.2f,%.2f,%.2f) lob=%d",
-             frame, frosk::gameState->level, cakeId, launch ? targetNumber : 0, speed, glm::degrees(pitch),
+             frame, frosk::run->state.level, cakeId, launch ? targetNumber : 0, speed, glm::degrees(pitch),
              glm::degrees(yaw), eye.x, eye.y, eye.z, launch && memories[targetNumber].lob ? 1 : 0);
 }
 
@@ -381,7 +381,7 @@ void Player::learn(const Shot& shot, const CakeOutcome& outcome)
         return;
     Memory& memory = memories[targetNumber];
     ++memory.misses;
-    const int level = frosk::gameState->level;
+    const int level = frosk::run->state.level;
     const float reach = horizontalDistance(thrownFrom, aimedAt);
     if (outcome.firstContact && horizontalDistance(thrownFrom, *outcome.firstContact) < reach - blockedMargin
         && glm::length(*outcome.firstContact - aimedAt) > blockedMargin) {

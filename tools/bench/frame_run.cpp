@@ -292,7 +292,7 @@ double timed(Work work)
 
 double changeLevel(const std::string& status)
 {
-    frosk::gameState->status = status;
+    frosk::run->state.status = status;
     return timed([] { frosk::advanceLevel(); });
 }
 

@@ -52,9 +52,9 @@ void FrameScript::beforeFrame()
 
 void FrameScript::afterFrame()
 {
-    *frosk::timeLeft = 120000.0;
-    frosk::gameState->cakesLeft = 20;
-    frosk::gameState->targetsLeft = 10;
+    frosk::run->timeLeft = 120000.0;
+    frosk::run->state.cakesLeft = 20;
+    frosk::run->state.targetsLeft = 10;
     burstOldCakes();
     while (static_cast<int>(thrownCakes.size()) < cakesInFlight)
         launchCake();
