@@ -1,5 +1,6 @@
 // The real binary under the test's X server: status 0 after Escape or close (at start, mid-throw, mid-level-change);
-// quick taps count once; losing the focus pauses; start-up's exact messages; its options and their mistakes.
+// quick taps count once; losing the focus pauses; the title and settings screens, a clicked setting saved in the
+// player's own file; start-up's exact messages; its options and their mistakes.
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <thread>
@@ -187,21 +190,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Launch>& info) { return std::string(info.param.name); });
 
 // Of a window's RGB picture (rows from the top): pixels differing from another
-// picture's, and pixels of the HUD's black text (or a menu's red), in a box.
+// picture's, or pixels of an ink, in a box: the HUD's black text, a highlighted
+// menu item's red or a menu item's white.
+enum class Ink { black, red, white };
 struct Box {
     int left, top, right, bottom, width;
-    // Counts the red of a highlighted menu item instead.
-    bool red = false;
+    Ink ink = Ink::black;
 };
 int count(const std::vector<unsigned char>& picture, const Box& box, const std::vector<unsigned char>* other = nullptr)
 {
     int n = 0;
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x) {
-            const std::size_t i = static_cast<std::size_t>((y * box.width + x) * 3);
-            n += other ? !std::equal(&picture[i], &picture[i] + 3, &(*other)[i])
-                       : box.red ? picture[i] > 180 && picture[i + 1] < 110 && picture[i + 2] < 90
-                                 : picture[i] + picture[i + 1] + picture[i + 2] < 40;
+            const unsigned char* p = &picture[static_cast<std::size_t>((y * box.width + x) * 3)];
+            n += other                     ? !std::equal(p, p + 3, &(*other)[p - picture.data()])
+                 : box.ink == Ink::red   ? p[0] > 180 && p[1] < 110 && p[2] < 90
+                 : box.ink == Ink::white ? p[0] > 210 && p[1] > 210 && p[2] > 210
+                                         : p[0] + p[1] + p[2] < 40;
         }
     return n;
 }
@@ -288,7 +293,7 @@ TEST(GameBinary, LosingTheFocusPausesTheGameUntilThePlayerResumes)
     };
     // The whole window, and the line of the pause menu's "> Resume <".
     const Box whole{0, 0, 800, 600, 800};
-    const Box middle{250, 235, 550, 285, 800, true};
+    const Box middle{250, 235, 550, 285, 800, Ink::red};
     // Play, chosen on the title.
     focusAndLook(window, 0.5);
     xdotool("key Return");
@@ -314,6 +319,66 @@ TEST(GameBinary, LosingTheFocusPausesTheGameUntilThePlayerResumes)
     const GameResult result = game.finish(30);
     EXPECT_FALSE(result.timedOut) << "the menus did not end the game";
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+}
+
+// The title and the settings screen as the X server shows them at 1280x720,
+// where a unit of the 1067x600 menu canvas is 1.2 pixels, reached with real
+// taps; a real click on the left half of the music volume lowers it a step,
+// and the player's own config file gets that line and keeps its own lines.
+TEST(GameBinary, TheSettingsScreenSavesWhatThePlayerClicksInTheirOwnFile)
+{
+    RuntimeCopy runtime("settings");
+    const std::string mine = "# mine\nmousesensitivity = 150\nresolutionx = 1280\nresolutiony = 720\n";
+    const std::string own = "home config/crumbrise/config.conf";
+    std::filesystem::create_directories(std::filesystem::path(runtime.path(own)).parent_path());
+    runtime.write(own, mine);
+    GameProcess game(runtime.path(), {{"XDG_CONFIG_HOME", runtime.path("home config")}});
+    const unsigned long window = game.waitForWindow("Crumbrise", startupSeconds);
+    ASSERT_NE(window, 0u) << game.finish(5).out;
+    ASSERT_FALSE(testsupport::waitForDrawnPicture(window, 1280, 720, startupSeconds).empty()) << game.finish(5).out;
+
+    // Canvas rows (top, bottom) and whether they hold text of their ink, 40
+    // units tall. The title's four items stand 60 units apart from 240, the
+    // first highlighted, nothing between them; the settings' eight rows stand
+    // 46 apart from 212.
+    struct Row {
+        int top, bottom;
+        Ink ink;
+        bool text;
+    };
+    std::vector<Row> title, settings;
+    for (int i = 0; i < 4; ++i)
+        title.push_back({240 + 60 * i, 280 + 60 * i, i == 0 ? Ink::red : Ink::white, true});
+    for (int i = 0; i < 3; ++i)
+        title.push_back({284 + 60 * i, 296 + 60 * i, Ink::white, false});
+    for (int i = 0; i < 8; ++i)
+        settings.push_back({212 + 46 * i, 252 + 46 * i, i == 0 ? Ink::red : Ink::white, true});
+    const auto look = [window](const std::vector<Row>& rows, const char* screen) {
+        const auto picture = testsupport::windowPicture(window, 1280, 720);
+        for (const Row& row : rows) {
+            const int n = count(picture, Box{200, row.top * 6 / 5, 1080, row.bottom * 6 / 5, 1280, row.ink});
+            EXPECT_EQ(n > 200, row.text) << screen << ", canvas rows " << row.top << " to " << row.bottom << ": " << n;
+        }
+    };
+    look(title, "the title");
+    for (const char* key : {"Down", "Down", "Return"}) {
+        xdotool(std::string("key ") + key);
+        wait(1.0);
+    }
+    wait(1.0);
+    look(settings, "the settings");
+    // Music volume's row at 396, its value from 553 (the middle and a gap).
+    xdotool("mousemove --window " + std::to_string(window) + " 678 500 click 1");
+    wait(1.5);
+    for (const char* key : {"Escape", "Escape"}) {
+        xdotool(std::string("key ") + key);
+        wait(1.0);
+    }
+    const GameResult result = game.finish(30);
+    EXPECT_FALSE(result.timedOut) << "two taps of Escape did not end the game";
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    std::ifstream file(runtime.path(own));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), mine + "musicvolume = 90\n");
 }
 
 } // namespace
