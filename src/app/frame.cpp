@@ -247,8 +247,14 @@ void drawFrame()
     useCamera(camera);
 
     shadowPass();
-    glowPass(camera);
-    blurPass();
+    // The title's landscape is only a dimmed backdrop to its menus: its glow
+    // is not worth the third of a frame it costs.
+    if (place == Place::playing || playStopped()) {
+        glowPass(camera);
+        blurPass();
+    } else {
+        bloom->forgetGlow();
+    }
     scenePass(camera);
     compositePass();
     overlayPass();

@@ -153,6 +153,10 @@ struct FrameHooks {
 // cursor, coming back to play resumes the sound and captures the cursor.
 void goTo(GLFWwindow* window, Place next);
 
+// Play stands still under a menu: the pause menu, and the settings reached
+// from it. Under the title's menus the landscape lives on.
+bool playStopped();
+
 // One pass of the frame loop with a frame time of dt seconds; false once the
 // loop should end (window closed before the frame, or Escape or a pad's Start
 // pressed since the last frame). While the window has no focus the game is

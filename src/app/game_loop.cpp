@@ -130,14 +130,12 @@ bool carryOut(GLFWwindow* window, const MenuChoice& choice)
     return true;
 }
 
-// Play stopped under the menu: the pause menu, and the settings reached from
-// it. Under the others, the title's landscape lives on.
+} // namespace
+
 bool playStopped()
 {
     return place == Place::paused || (place == Place::settings && settingsFrom == Place::paused);
 }
-
-} // namespace
 
 void goTo(GLFWwindow* window, Place next)
 {
