@@ -2,11 +2,13 @@
 
 // The rendered scene with the blurred glow added on top. The glow is added
 // (light adds up), and the sum is rolled off softly towards white instead of
-// clipping, so bright halos over bright scenery keep some shape.
+// clipping, so bright halos over bright scenery keep some shape. Under a menu
+// the whole picture is darkened by `brightness`.
 in vec2 texCoord;
 
 uniform sampler2D scene;
 uniform sampler2D fboTexture;
+uniform float brightness;
 
 out vec4 fragColor;
 
@@ -21,5 +23,5 @@ void main()
     vec3 glow = texture(fboTexture, texCoord).rgb * glowStrength;
     // Screen blend: base + glow - base * glow, never above 1.
     vec3 colour = base + glow * (1.0 - base);
-    fragColor = vec4(colour, 1.0);
+    fragColor = vec4(colour * brightness, 1.0);
 }

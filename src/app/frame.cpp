@@ -29,6 +29,9 @@ namespace frosk {
 
 namespace {
 
+// How bright the world shows under a menu.
+constexpr float menuBrightness = 0.45f;
+
 // Made when the player first asks for it.
 std::unique_ptr<physicsengine::DebugView> physicsDebugView;
 
@@ -119,6 +122,13 @@ void glowPass(const Camera& camera)
         bloom->coverGlowing(*target, viewProjection);
 }
 
+// Nothing glows: the glow target is black.
+void noGlowPass()
+{
+    effects::PassScope pass = passScope();
+    bloom->startBrightPass(pass);
+}
+
 // The glow spread out, more often the wider the window.
 void blurPass()
 {
@@ -157,31 +167,38 @@ void scenePass(const Camera& camera)
         system->draw(camera);
 }
 
-// Scene and glow combined onto the window: the scene copied as it is, and
-// the glow added where there is any.
+// Scene and glow combined onto the window. In play the scene is copied as it
+// is and the glow added where there is any; under a menu the program draws
+// all of it, darkened.
 void compositePass()
 {
     PassTimer timer("composite");
     effects::PassScope pass = passScope();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget->framebuffer);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const bool dimmed = place != Place::playing;
+    if (!dimmed) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget->framebuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
 
     const GLuint program = compositeShader->programHandle;
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sceneTarget->colorTexture);
     glUniform1i(glGetUniformLocation(program, uniform::scene), 1);
+    glUniform1f(glGetUniformLocation(program, uniform::brightness), dimmed ? menuBrightness : 1.0f);
 
     pass.withoutDepthTest().opaque();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, bloom->glow.colorTexture);
     glUniform1i(glGetUniformLocation(bloom->drawFramebufferShader->programHandle, uniform::fboTexture), 0);
     glBindVertexArray(bloom->compositeVAO);
-    for (const effects::TexelRect& area : bloom->compositeAreas()) {
+    const std::vector<effects::TexelRect> areas =
+        dimmed ? std::vector<effects::TexelRect>{{0, 0, screen.width, screen.height}} : bloom->compositeAreas();
+    for (const effects::TexelRect& area : areas) {
         pass.onlyWithin(area);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
@@ -200,15 +217,13 @@ void overlayPass()
     switches.mipmapMode = controller->mipmapMode;
     switches.showTextureMessage = controller->showTextureMessage();
     switches.screenshotSaved = screenshotMessageShowing();
+    switches.aiming = place == Place::playing;
     const HudCanvas canvas(screen.width, screen.height);
     // Only play and the pause menu show the game's HUD: the title's
     // landscape has no game yet.
     if (place == Place::playing || place == Place::paused)
         drawHud(*textRenderer, run->state, run->timeLeft, switches, fpsText, canvas.width, canvas.height);
-    if (place != Place::playing) {
-        dimPicture();
-        drawMenu(*textRenderer, canvas.width, canvas.height);
-    }
+    drawMenu(*textRenderer, canvas.width, canvas.height);
 }
 
 // Every collision shape outlined over the finished frame (F6).
@@ -253,7 +268,7 @@ void drawFrame()
         glowPass(camera);
         blurPass();
     } else {
-        bloom->forgetGlow();
+        noGlowPass();
     }
     scenePass(camera);
     compositePass();

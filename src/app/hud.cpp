@@ -19,9 +19,6 @@ const glm::vec3 green(0.08f, 0.95f, 0.14f);
 const glm::vec3 yellow(0.94f, 0.93f, 0.05f);
 const glm::vec3 red(1.0f, 0.0f, 0.0f);
 
-// Laid over the whole picture under a menu, to dim what is behind it.
-HudImage* shade = nullptr;
-
 std::string twoDigits(long value)
 {
     return (value < 10 ? "0" : "") + std::to_string(value);
@@ -118,7 +115,6 @@ void createHudImages()
     reticle = new HudImage("reticle2.png", hudShader);
     cakeIcon = new HudImage("cake2.png", hudShader);
     targetIcon = new HudImage("Target_1.png", hudShader);
-    shade = new HudImage(glm::vec4(0.0f, 0.0f, 0.0f, 0.55f), hudShader);
 }
 
 void placeHudImages(int width, int height)
@@ -127,7 +123,6 @@ void placeHudImages(int width, int height)
     reticle->place(layout.reticleSide, layout.reticleSide, layout.reticlePosition);
     cakeIcon->place(layout.cakeSide, layout.cakeSide, layout.cakePosition);
     targetIcon->place(layout.targetSide, layout.targetSide, layout.targetPosition);
-    shade->place(width, height, glm::vec2(0.0f));
 }
 
 void destroyHudImages()
@@ -135,8 +130,7 @@ void destroyHudImages()
     delete reticle;
     delete cakeIcon;
     delete targetIcon;
-    delete shade;
-    reticle = cakeIcon = targetIcon = shade = nullptr;
+    reticle = cakeIcon = targetIcon = nullptr;
 }
 
 void drawHud(TextRenderer& text, const GameState& state, double millisecondsLeft,
@@ -144,21 +138,14 @@ void drawHud(TextRenderer& text, const GameState& state, double millisecondsLeft
 {
     glDisable(GL_DEPTH_TEST);
     glUseProgram(hudShader->programHandle);
-    reticle->draw();
+    if (switches.aiming)
+        reticle->draw();
     cakeIcon->draw();
     targetIcon->draw();
     glEnable(GL_DEPTH_TEST);
 
     for (const HudText& item : hudTexts(text, state, millisecondsLeft, switches, fps, width, height))
         text.renderText(item.text, item.x, item.y, TextRenderer::fontSize, item.colour);
-}
-
-void dimPicture()
-{
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(hudShader->programHandle);
-    shade->draw();
-    glEnable(GL_DEPTH_TEST);
 }
 
 } // namespace frosk

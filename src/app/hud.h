@@ -43,6 +43,8 @@ struct HudSwitches {
     bool showTextureMessage = false;
     // A screenshot was saved a moment ago.
     bool screenshotSaved = false;
+    // The player aims: the reticle shows (not under a menu).
+    bool aiming = true;
 };
 
 struct HudText {
@@ -66,8 +68,5 @@ void destroyHudImages();
 // The 2D overlay: images, then text. Depth test off while drawing, on after.
 void drawHud(TextRenderer& text, const GameState& state, double millisecondsLeft,
              const HudSwitches& switches, const std::string& fps, int width, int height);
-
-// The picture darkened, for a menu to stand out over it.
-void dimPicture();
 
 } // namespace frosk

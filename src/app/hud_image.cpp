@@ -15,24 +15,7 @@ HudImage::HudImage(const std::string& file, Shader* program) : program(program)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    makeQuad();
-}
 
-HudImage::HudImage(const glm::vec4& colour, Shader* program) : program(program)
-{
-    const GLubyte texel[4] = {static_cast<GLubyte>(colour.r * 255.0f + 0.5f), static_cast<GLubyte>(colour.g * 255.0f + 0.5f),
-                              static_cast<GLubyte>(colour.b * 255.0f + 0.5f), static_cast<GLubyte>(colour.a * 255.0f + 0.5f)};
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    makeQuad();
-}
-
-void HudImage::makeQuad()
-{
     indices = {0, 1, 2, 3, 4, 5};
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);

@@ -17,8 +17,6 @@ class HudImage {
 public:
     // Nowhere until placed.
     HudImage(const std::string& file, Shader* program);
-    // One colour all over, see-through as its alpha says.
-    HudImage(const glm::vec4& colour, Shader* program);
     virtual ~HudImage();
     HudImage(const HudImage&) = delete;
     HudImage& operator=(const HudImage&) = delete;
@@ -39,10 +37,6 @@ public:
     float y = 0.0f;
     int width = 0;
     int height = 0;
-
-private:
-    // The quad's vertex array and buffers, for the program's attributes.
-    void makeQuad();
 };
 
 } // namespace frosk

@@ -48,8 +48,6 @@ public:
         const auto [low, high] = object.model->footprint(viewProjection * object.modelMatrix * object.model->transform);
         coverFootprint(low, high);
     }
-    // Nothing glows this frame: the composite adds nothing.
-    void forgetGlow() { glowAreas.clear(); }
     // Something glowing within [low, high] of normalised device coordinates.
     void coverFootprint(const glm::vec2& low, const glm::vec2& high);
     // The glow blurred horizontally into the blur target, within the glow

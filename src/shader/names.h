@@ -30,6 +30,7 @@ inline constexpr const char shadowMap[] = "shadowMap";
 inline constexpr const char colorTexture[] = "colorTexture";
 inline constexpr const char fboTexture[] = "fboTexture";
 inline constexpr const char scene[] = "scene";
+inline constexpr const char brightness[] = "brightness";
 inline constexpr const char textTexture[] = "textTexture";
 
 // Toon shading and its outline.
