@@ -85,11 +85,11 @@ std::vector<HudText> hudTexts(const TextRenderer& text, const GameState& state, 
     texts.push_back({state.scoreText(), 10, height - (S / 2 - 10), black});
 
     const std::string status = state.statusText();
-    if (status == GameState::won) {
+    if (state.status == GameState::won) {
         texts.push_back({status, centred(status), height / 4, green});
         const std::string wait = "Please wait for next level";
         texts.push_back({wait, centred(wait), 3 * height / 4, yellow});
-    } else if (status == GameState::lost) {
+    } else if (state.status == GameState::lost) {
         texts.push_back({status, centred(status), height / 4, red});
         const std::string score = "Your " + state.scoreText();
         texts.push_back({score, centred(score), 3 * height / 4, yellow});

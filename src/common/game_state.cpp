@@ -24,7 +24,10 @@ std::string GameState::levelText() const { return "LEVEL " + std::to_string(leve
 std::string GameState::scoreText() const { return "Score: " + std::to_string(score); }
 std::string GameState::targetsText() const { return std::to_string(targetsLeft) + "x"; }
 std::string GameState::cakesText() const { return std::to_string(cakesLeft) + "x"; }
-std::string GameState::statusText() const { return status; }
+std::string GameState::statusText() const
+{
+    return status == won ? "YOU WIN !" : status == lost ? "GAME OVER !" : "In process";
+}
 
 int GameState::cakesForLevel(int level)
 {

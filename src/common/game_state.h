@@ -18,6 +18,7 @@ public:
     std::string scoreText() const;
     std::string targetsText() const;
     std::string cakesText() const;
+    // The status in the HUD's words: "In process", "YOU WIN !", "GAME OVER !".
     std::string statusText() const;
 
     // The counters of a won level's change: the next number with fewer cakes,
@@ -31,11 +32,10 @@ public:
     int score = 0;
     int targetsLeft = 10;
     int cakesLeft = 20;
-    std::string status = inProcess;
-
-    static constexpr const char* inProcess = "In process";
-    static constexpr const char* won = "YOU WIN !";
-    static constexpr const char* lost = "GAME OVER !";
+    // How the level stands: played, won (every target hit) or lost (out of
+    // time, or of cakes with none in the air).
+    enum Status { inProcess, won, lost };
+    Status status = inProcess;
 };
 
 } // namespace frosk

@@ -22,7 +22,7 @@ TEST(GameRules, WinsCountDownTheCakesToTenAndKeepTheScore)
         state.startNextLevel();
         EXPECT_EQ(glm::ivec3(state.cakesLeft, state.targetsLeft, state.score), glm::ivec3(cakes, 10, 700))
             << "level " << state.level;
-        EXPECT_EQ(state.status, "In process");
+        EXPECT_EQ(state.status, GameState::inProcess);
     }
     EXPECT_EQ(state.level, 8);
     EXPECT_EQ(GameState::cakesForLevel(1000000), 10);
@@ -38,7 +38,7 @@ TEST(GameRules, AWinBeatsALossAndNoCakesLeftLosesOnlyWhenNoneIsInFlight)
         state.targetsLeft = c.targets;
         state.cakesLeft = c.cakes;
         frosk::decideStatus(state, c.millisecondsLeft, c.inFlight);
-        EXPECT_EQ(state.status, c.status) << c.targets << " targets, " << c.cakes << " cakes, " << c.millisecondsLeft;
+        EXPECT_EQ(state.statusText(), c.status) << c.targets << " targets, " << c.cakes << " cakes, " << c.millisecondsLeft;
     }
 }
 

@@ -39,7 +39,7 @@ TEST_F(LevelChange, WinsAlternateTheLayoutsAndALossStartsOver)
     frosk::run->timeLeft = 5.0;
     winLevel();
     EXPECT_EQ(glm::ivec3(state.level, state.cakesLeft, state.score), glm::ivec3(2, 18, 300));
-    EXPECT_EQ(state.status, "In process");
+    EXPECT_EQ(state.status, GameState::inProcess);
     EXPECT_EQ(frosk::run->timeLeft, 120000.0);
     EXPECT_EQ(frosk::physics->playerPosition(), glm::dvec3(0.0, 3.0, 0.0));
     winLevel();
@@ -47,11 +47,11 @@ TEST_F(LevelChange, WinsAlternateTheLayoutsAndALossStartsOver)
 
     frosk::run->timeLeft = -1.0;
     frosk::decideStatus(state, frosk::run->timeLeft, false);
-    ASSERT_EQ(state.status, "GAME OVER !");
+    ASSERT_EQ(state.status, GameState::lost);
     frosk::advanceLevel();
     const GameState& next = frosk::run->state;
     EXPECT_EQ(glm::ivec4(next.level, next.score, next.cakesLeft, next.targetsLeft), glm::ivec4(1, 0, 20, 10));
-    EXPECT_EQ(next.status, "In process");
+    EXPECT_EQ(next.status, GameState::inProcess);
     EXPECT_EQ(frosk::run->timeLeft, 120000.0);
 }
 

@@ -232,7 +232,7 @@ void floorBlock(Game& game, FrameScript& script, frosk::scene::Hand& hiddenHand,
     frosk::physics->setPlayerPosition(glm::dvec3(0.0, 3.0, 0.0));
 }
 
-double changeLevel(const std::string& status);
+double changeLevel(frosk::GameState::Status status);
 
 // Real play rather than stress: a cake or two in the air (the hand's own
 // throws and one more launched whenever none is), a burst now and then, the
@@ -290,7 +290,7 @@ double timed(Work work)
     return milliseconds(steadyNanoseconds() - start);
 }
 
-double changeLevel(const std::string& status)
+double changeLevel(frosk::GameState::Status status)
 {
     frosk::run->state.status = status;
     return timed([] { frosk::advanceLevel(); });
