@@ -267,13 +267,15 @@ std::optional<MenuChoice> followMenu(controls::InputSource& input, bool escape)
     if (!showsValue(item))
         return chosen || clickedItem ? std::optional<MenuChoice>(MenuChoice{item.action}) : std::nullopt;
 
-    // Choosing an option steps it on, round past its end, so that every
-    // value is reached with one button.
+    // Choosing a switch or a choice steps it on, round past its end, so that
+    // every value is reached with one button; a range stops at its ends, so
+    // that a volume never jumps from loudest to silent.
+    const bool round = item.kind != ItemKind::range;
     std::optional<int> next;
     if (clickedItem)
-        next = stepped(item, clickDirection(item, *textRenderer, cursor), true);
+        next = stepped(item, clickDirection(item, *textRenderer, cursor), round);
     else if (chosen)
-        next = stepped(item, 1, true);
+        next = stepped(item, 1, round);
     else if (left || stickMoved.x < 0)
         next = stepped(item, -1, false);
     else if (right || stickMoved.x > 0)
