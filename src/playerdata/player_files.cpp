@@ -34,21 +34,6 @@ bool saveFailed(const fs::path& path, const std::string& why)
     return false;
 }
 
-// Each missing folder on the way, private to the player as XDG asks.
-bool makeFolders(const fs::path& folder)
-{
-    struct stat status {};
-    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return true;
-    fs::path made;
-    for (const fs::path& part : folder) {
-        made /= part;
-        if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
-
 // Temporary files of `name` left by saves whose process is gone.
 void removeStaleTemporaries(const fs::path& folder, const std::string& prefix)
 {
@@ -99,7 +84,21 @@ std::optional<fs::path> dataFolder()
     return xdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
-LoadedFile loadFile(const fs::path& path)
+bool makeFolders(const fs::path& folder)
+{
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return true;
+    fs::path made;
+    for (const fs::path& part : folder) {
+        made /= part;
+        if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+LoadedFile loadFile(const fs::path& path, std::size_t atMost)
 {
     LoadedFile loaded;
     // Non-blocking, so that a pipe put in the file's place cannot hold the game.
@@ -117,14 +116,17 @@ LoadedFile loadFile(const fs::path& path)
         loaded.why = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     } else {
         char buffer[65536];
-        ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+        ssize_t got = 0;
+        while (loaded.contents.size() <= atMost && (got = read(fd, buffer, sizeof buffer)) != 0) {
             if (got > 0)
                 loaded.contents.append(buffer, static_cast<std::size_t>(got));
             else if (errno != EINTR)
                 break;
         }
-        if (got == 0)
+        loaded.tooLong = loaded.contents.size() > atMost;
+        if (loaded.tooLong)
+            loaded.contents.resize(atMost);
+        if (got >= 0)
             loaded.state = FileState::read;
         else
             loaded.why = std::strerror(errno);

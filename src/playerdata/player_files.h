@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,10 +30,17 @@ struct LoadedFile {
     std::string contents;
     // Why an unreadable file could not be read.
     std::string why;
+    // The file holds more than was asked for: `contents` is its beginning.
+    bool tooLong = false;
 };
 
-// Reads a whole regular file; never blocks on a pipe or device put there.
-LoadedFile loadFile(const std::filesystem::path& path);
+// Reads a regular file, at most `atMost` bytes of it; never blocks on a pipe
+// or device put there.
+LoadedFile loadFile(const std::filesystem::path& path, std::size_t atMost = SIZE_MAX);
+
+// Makes each missing folder on the way to `folder`, private to the player
+// (0700) as XDG asks; false (errno set) when one cannot be made.
+bool makeFolders(const std::filesystem::path& folder);
 
 // The one way a player's file is written: the contents go to a new file
 // beside the old one, reach the disk, and then take the old one's place, so

@@ -3,14 +3,14 @@
 // permission bits, and where the data folder is.
 #include "playerdata/player_files.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,36 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using frosk::playerdata::saveFile;
-
-std::string contentsOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> entries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
-// A fresh folder, removed afterwards; a tmpfs mounted on it (as root) is
-// unmounted first, even when the test fails.
-struct Folder {
-    std::string path = fs::temp_directory_path() / "crumbrise-save-XXXXXX";
-    bool mounted = false;
-    Folder() { mkdtemp(path.data()); }
-    ~Folder()
-    {
-        if (mounted)
-            umount2(path.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    bool mountTmpfs(const char* options) { return mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0; }
-};
+using scratch::contentsOf;
+using scratch::entries;
+using scratch::Folder;
 
 const std::string oldSettings = "resolutionx = 1024\n";
 
