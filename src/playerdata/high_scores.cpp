@@ -237,7 +237,10 @@ ScoreEntry runEntry(int score, int level, std::string_view typed, std::time_t en
     entry.name.resize(std::min(entry.name.size(), highScoreNameLength));
     if (entry.name.empty())
         entry.name = "?";
-    entry.when = localTime(ended, "%Y-%m-%d %H:%M:%S", "1970-01-01 00:00:00");
+    // Years before 1000 or after 9999 have no place in the file's times.
+    entry.when = localTime(ended, "%Y-%m-%d %H:%M:%S", "");
+    if (!saneTime(entry.when))
+        entry.when = "1970-01-01 00:00:00";
     return entry;
 }
 

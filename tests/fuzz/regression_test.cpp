@@ -1,8 +1,10 @@
 // The inputs the fuzz targets found faults with (inputs/<target>/), read again: odd
-// settings keep usable sizes, broken sounds stay silent, damaged images give no texture.
+// settings keep usable sizes, broken sounds stay silent, damaged images give no texture,
+// a run ended at an odd time still makes a high-score entry.
 #include "app/config.h"
 #include "app/hud_image.h"
 #include "modelLoader/image_texture.h"
+#include "playerdata/high_scores.h"
 #include "shader/shader.h"
 #include "sound/sound.h"
 #include "support/gl_context.h"
@@ -106,4 +108,13 @@ TEST_F(Fuzzed, DamagedPngIsReportedAsHudImageAndAsModelTexture)
         EXPECT_EQ(printed([&] { EXPECT_EQ(frosk::modelLoader::loadImageTexture(path, FirstRow::top), 0u); }),
                   "Could not load Image: " + path);
     }
+}
+
+// A run that ended at a time no four-digit year holds (inputs/scores: a clock
+// millions of years off) still makes an entry the high-score file keeps.
+TEST(FuzzedScores, RunEndedAtAnOddTimeIsAnEntryTheFileKeeps)
+{
+    using namespace frosk::playerdata;
+    for (const std::time_t ended : {std::time_t(-281430174326519), std::time_t(1) << 50})
+        EXPECT_EQ(readHighScores(highScoresText({runEntry(1, 1, "ann", ended)})).damage, "") << ended;
 }

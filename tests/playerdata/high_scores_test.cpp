@@ -180,6 +180,18 @@ TEST(HighScoreFile, DamagedFileIsKeptAsideNeverOverwritten)
     EXPECT_TRUE(fs::is_fifo(file));
 }
 
+// The player typed a name after the run was saved under the account's: the
+// entry changes in the file, and is not there twice.
+TEST(HighScoreFile, ATypedNameReplacesTheEntrySavedBefore)
+{
+    Folder folder;
+    const fs::path file = fs::path(folder.path) / "highscores";
+    HighScoreFile scores(file);
+    ASSERT_TRUE(scores.save(run(5, "account")));
+    ASSERT_TRUE(scores.save(run(5, "typed"), run(5, "account")));
+    EXPECT_EQ(names(readHighScores(contentsOf(file)).entries), "typed");
+}
+
 // A game killed at a random moment of its save leaves the table before or
 // after that save, never a mix, never a damaged or empty file.
 TEST(HighScoreFile, KilledAtAnyMomentLeavesTheOldOrTheNewTable)
