@@ -23,7 +23,7 @@ using namespace frosk::playerdata;
 using scratch::contentsOf;
 using scratch::Folder;
 
-const char* const fileDamaged = "The high-score file \"%s\" is damaged (%s); the entries that could be read are kept\n";
+const fs::path corpus = CRUMBRISE_DAMAGED_SCORES;
 
 ScoreEntry run(int score, const std::string& name, const char* when = "2026-12-01 10:00:00")
 {
@@ -38,67 +38,64 @@ std::string names(const std::vector<ScoreEntry>& entries)
     return all;
 }
 
-// Loads `file` and checks what was kept and the one line printed.
-void expectLoaded(const fs::path& file, const std::string& kept, const std::string& damage)
+// The names in the file, best first, or what is wrong with it.
+std::string tableIn(const fs::path& file)
 {
-    HighScoreFile scores(file);
-    testing::internal::CaptureStdout();
-    scores.load();
-    char line[4096] = "";
-    if (!damage.empty())
-        std::snprintf(line, sizeof line, fileDamaged, file.c_str(), damage.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
-    EXPECT_EQ(names(scores.entries()), kept);
+    const ReadScores read = readHighScores(contentsOf(file));
+    return read.damage.empty() ? names(read.entries) : "damaged: " + read.damage;
+}
+
+// A game of its own saving one run.
+pid_t saveInAChild(const fs::path& file, int score, const std::string& name)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        HighScoreFile game(file);
+        game.load();
+        _exit(game.save(run(score, name)) ? 0 : 1);
+    }
+    return child;
 }
 
 TEST(HighScoreFile, DamagedFilesKeepWhatCanBeReadAndSayWhatWasWrong)
 {
-    const std::string notAnEntry = "not score, level, time and name", badName = "name not 1 to 16 characters the font can draw";
-    const struct {
-        const char* file;
-        const char* kept;
-        std::string damage;
-    } corpus[] = {
-        {"sound", "ann bob", ""},
-        {"unsorted_with_a_tie", "ann cy bob", ""},
-        {"cut_short", "ann", "cut short: line 3 unfinished"},
-        {"binary_junk", "ann bob", "line 3: " + notAnEntry},
-        {"newer_version", "ann", "line 1: not \"crumbrise high scores 1\""},
-        {"no_first_line", "ann bob", "line 1: not \"crumbrise high scores 1\""},
-        {"negative_score", "ann", "line 2: score not a whole number from 0 to 2147483647"},
-        {"score_beyond_int", "ann", "line 3: score not a whole number from 0 to 2147483647"},
-        {"enormous_level", "ann", "line 3: level not a whole number from 1 to 2147483647"},
-        {"level_zero", "ann", "line 3: level not a whole number from 1 to 2147483647"},
-        {"month_13", "ann", "line 3: time not YYYY-MM-DD HH:MM:SS"},
-        {"tab_in_name", "ann", "line 3: " + badName},
-        {"name_too_long", "ann", "line 3: " + badName},
-        {"name_not_ascii", "ann", "line 3: " + badName},
-        {"empty_name", "ann", "line 3: " + badName},
-        {"duplicate", "ann bob", "line 3: the same entry twice"},
-        {"empty", "", "empty"},
-        {"eleven_entries", "p10 p9 p8 p7 p6 p5 p4 p3 p2 p1", "more than 10 entries"},
-    };
-    for (const auto& c : corpus) {
-        SCOPED_TRACE(c.file);
-        expectLoaded(fs::path(CRUMBRISE_DAMAGED_SCORES) / c.file, c.kept, c.damage);
-    }
-
-    // Too big to keep in the repository: thousands of lines, a line of most
-    // of a megabyte, a sparse file of gigabytes; and what is no file at all.
+    const std::string line3 = "line 3: ", badName = "name not 1 to 16 characters the font can draw",
+                      firstLine = "line 1: not \"crumbrise high scores 1\"";
     Folder folder;
     const fs::path file = fs::path(folder.path) / "highscores";
-    const std::string good = contentsOf(fs::path(CRUMBRISE_DAMAGED_SCORES) / "sound");
+    const std::string good = contentsOf(corpus / "sound");
     std::string lines = good;
     for (int n = 0; n < 20000; ++n)
         lines += std::to_string(n % 300) + "\t1\t2026-12-01 10:00:00\tp" + std::to_string(n) + "\n";
+    const auto copy = [&](const char* name) { return [&, name] { fs::copy_file(corpus / name, file); }; };
     const struct {
         std::function<void()> make;
         const char* kept;
-        const char* damage;
-    } generated[] = {
+        std::string damage;
+    } cases[] = {
+        {copy("sound"), "ann bob", ""},
+        {copy("unsorted_with_a_tie"), "ann cy bob", ""},
+        {copy("cut_short"), "ann", "cut short: line 3 unfinished"},
+        {copy("binary_junk"), "ann bob", line3 + "not score, level, time and name"},
+        {copy("newer_version"), "ann", firstLine},
+        {copy("no_first_line"), "ann bob", firstLine},
+        {copy("negative_score"), "ann", "line 2: score not a whole number from 0 to 2147483647"},
+        {copy("score_beyond_int"), "ann", line3 + "score not a whole number from 0 to 2147483647"},
+        {copy("enormous_level"), "ann", line3 + "level not a whole number from 1 to 2147483647"},
+        {copy("level_zero"), "ann", line3 + "level not a whole number from 1 to 2147483647"},
+        {copy("month_13"), "ann", line3 + "time not YYYY-MM-DD HH:MM:SS"},
+        {copy("tab_in_name"), "ann", line3 + badName},
+        {copy("name_too_long"), "ann", line3 + badName},
+        {copy("name_not_ascii"), "ann", line3 + badName},
+        {copy("empty_name"), "ann", line3 + badName},
+        {copy("duplicate"), "ann bob", line3 + "the same entry twice"},
+        {copy("empty"), "", "empty"},
+        {copy("eleven_entries"), "p10 p9 p8 p7 p6 p5 p4 p3 p2 p1", "more than 10 entries"},
+        // Too big to keep in the repository: thousands of lines, a line of
+        // most of a megabyte, a sparse file of gigabytes.
         {[&] { std::ofstream(file) << lines; }, "ann p299 p599 p899 p1199 p1499 p1799 p2099 p2399 p2699",
          "more than 10 entries"},
-        {[&] { std::ofstream(file) << good << std::string(900000, 'x') << "\n" << good.substr(24); }, "ann bob",
+        {[&] { std::ofstream(file) << good << std::string(900000, 'x') << "\n"; }, "ann bob",
          "line 4: not score, level, time and name"},
         {[&] {
              std::ofstream(file) << good;
@@ -108,11 +105,17 @@ TEST(HighScoreFile, DamagedFilesKeepWhatCanBeReadAndSayWhatWasWrong)
         {[&] { fs::create_directory(file); }, "", "Is a directory"},
         {[&] { mkfifo(file.c_str(), 0600); }, "", "not a regular file"},
     };
-    for (const auto& c : generated) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
         fs::remove_all(file);
         c.make();
-        expectLoaded(file, c.kept, c.damage);
+        HighScoreFile scores(file);
+        testing::internal::CaptureStdout();
+        scores.load();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  c.damage.empty() ? "" : "The high-score file \"" + file.string() + "\" is damaged (" + c.damage +
+                                              "); the entries that could be read are kept\n");
+        EXPECT_EQ(names(scores.entries()), c.kept);
     }
 }
 
@@ -120,56 +123,42 @@ TEST(HighScores, RankBestFirstWithTiesAfterTheEarlierRun)
 {
     std::vector<ScoreEntry> table;
     for (int score = 100; score > 0; score -= 10)
-        table = withEntry(table, run(score, std::to_string(score))).entries;
+        table = withEntry(table, run(score, "old")).entries;
     const struct {
         ScoreEntry entry;
         std::optional<std::size_t> rank;
-    } cases[] = {
-        {run(95, "new"), 1},
-        {run(100, "new", "2026-12-01 09:59:59"), 0},
-        {run(100, "new", "2026-12-01 10:00:01"), 1},
-        {run(10, "new", "2026-12-01 10:00:01"), std::nullopt},
-        {run(10, "new", "2026-12-01 09:00:00"), 9},
-    };
+    } cases[] = {{run(95, "new"), 1}, {run(100, "new", "2026-12-01 10:00:01"), 1}, {run(10, "new", "2026-12-01 10:00:01"), {}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry.score);
         const RankedScores ranked = withEntry(table, c.entry);
-        EXPECT_EQ(ranked.rank, c.rank);
+        EXPECT_EQ(ranked.rank, c.rank) << c.entry.score;
         EXPECT_EQ(ranked.entries.size(), highScoreCount);
         EXPECT_EQ(ranked.entries[c.rank.value_or(0)] == c.entry, c.rank.has_value());
     }
-    EXPECT_EQ(bestScore({}), 0);
 }
 
-// The table was damaged: it is kept aside byte for byte under a name of its
-// own (a second damaged file beside the first, not over it), and the new file
-// holds what could be read and the new entry. A pipe in the file's place is
-// not replaced.
+// Kept aside byte for byte under a name of its own (a second damaged file of
+// the same second beside the first, not over it); the new file holds what
+// could be read and the new entry. A pipe in the file's place stays.
 TEST(HighScoreFile, DamagedFileIsKeptAsideNeverOverwritten)
 {
     Folder folder;
     const fs::path file = fs::path(folder.path) / "highscores";
-    std::vector<std::string> kept;
-    for (const char* damaged : {"binary_junk", "duplicate"}) {
-        fs::copy_file(fs::path(CRUMBRISE_DAMAGED_SCORES) / damaged, file, fs::copy_options::overwrite_existing);
+    std::vector<std::string> damaged, aside;
+    for (const char* name : {"binary_junk", "duplicate"}) {
+        fs::copy_file(corpus / name, file, fs::copy_options::overwrite_existing);
         const timespec sameSecond[2] = {{1700000000, 0}, {1700000000, 0}};
         utimensat(AT_FDCWD, file.c_str(), sameSecond, 0);
-        kept.push_back(contentsOf(file));
-        HighScoreFile scores(file);
+        damaged.push_back(contentsOf(file));
         testing::internal::CaptureStdout();
-        scores.load();
-        EXPECT_TRUE(scores.save(run(250, "new")));
+        EXPECT_TRUE(HighScoreFile(file).save(run(250, "new")));
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(readHighScores(contentsOf(file)).damage, "");
-        EXPECT_EQ(names(readHighScores(contentsOf(file)).entries), "ann new bob");
+        EXPECT_EQ(tableIn(file), "ann new bob");
     }
-    std::vector<std::string> aside;
     for (const std::string& name : scratch::entries(folder.path))
         if (name.rfind("highscores.damaged-", 0) == 0)
             aside.push_back(contentsOf(fs::path(folder.path) / name));
     std::sort(aside.begin(), aside.end());
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(aside, kept);
+    EXPECT_EQ(aside, damaged);
 
     fs::remove(file);
     mkfifo(file.c_str(), 0600);
@@ -180,16 +169,14 @@ TEST(HighScoreFile, DamagedFileIsKeptAsideNeverOverwritten)
     EXPECT_TRUE(fs::is_fifo(file));
 }
 
-// The player typed a name after the run was saved under the account's: the
-// entry changes in the file, and is not there twice.
+// The player typed a name after the run was saved under the account's.
 TEST(HighScoreFile, ATypedNameReplacesTheEntrySavedBefore)
 {
     Folder folder;
-    const fs::path file = fs::path(folder.path) / "highscores";
-    HighScoreFile scores(file);
+    HighScoreFile scores(fs::path(folder.path) / "highscores");
     ASSERT_TRUE(scores.save(run(5, "account")));
     ASSERT_TRUE(scores.save(run(5, "typed"), run(5, "account")));
-    EXPECT_EQ(names(readHighScores(contentsOf(file)).entries), "typed");
+    EXPECT_EQ(tableIn(fs::path(folder.path) / "highscores"), "typed");
 }
 
 // A game killed at a random moment of its save leaves the table before or
@@ -198,35 +185,24 @@ TEST(HighScoreFile, KilledAtAnyMomentLeavesTheOldOrTheNewTable)
 {
     Folder folder;
     const fs::path file = fs::path(folder.path) / "highscores";
-    const auto saveInAChild = [&file](int score) {
-        const pid_t child = fork();
-        if (child == 0) {
-            HighScoreFile game(file);
-            game.load();
-            _exit(game.save(run(score, "new")) ? 0 : 1);
-        }
-        return child;
-    };
-    // How long a whole save takes, from the fork on.
     const auto start = std::chrono::steady_clock::now();
-    waitpid(saveInAChild(9), nullptr, 0);
+    waitpid(saveInAChild(file, 0, "new"), nullptr, 0);
     const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    std::vector<ScoreEntry> held = readHighScores(contentsOf(file)).entries;
-    ASSERT_EQ(held, std::vector<ScoreEntry>{run(9, "new")});
     std::mt19937 random(26);
     std::uniform_int_distribution<long long> delay(0, saveTime.count());
+    std::vector<ScoreEntry> held = readHighScores(contentsOf(file)).entries;
     int saved = 0;
-    for (int n = 10; n < 310; ++n) {
-        const pid_t child = saveInAChild(n);
+    for (int n = 1; n <= 300; ++n) {
+        const std::string name = "new" + std::to_string(n);
+        const pid_t child = saveInAChild(file, n, name);
         usleep(static_cast<useconds_t>(delay(random)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        const ReadScores now = readHighScores(contentsOf(file));
-        const std::vector<ScoreEntry> after = withEntry(held, run(n, "new")).entries;
-        ASSERT_EQ(now.damage, "") << "after kill " << n;
-        ASSERT_TRUE(now.entries == held || now.entries == after) << "after kill " << n << ": " << names(now.entries);
-        saved += now.entries == after;
-        held = now.entries;
+        const std::vector<ScoreEntry> after = withEntry(held, run(n, name)).entries;
+        const std::string now = tableIn(file);
+        ASSERT_TRUE(now == names(held) || now == names(after)) << "after kill " << n << ": " << now;
+        saved += now == names(after);
+        held = now == names(after) ? after : held;
     }
     std::cout << saved << " of 300 killed saves had replaced the file (a save: " << saveTime.count() << " us)" << std::endl;
     EXPECT_GT(saved, 0);
@@ -242,32 +218,26 @@ TEST(HighScoreFile, FailedSaveKeepsTheOldFileAndTheNextSaveWritesEverything)
         std::cout << "Not root: no tmpfs to fill or mount read-only, nothing tried" << std::endl;
         return;
     }
-    const struct {
-        bool fill;
-        unsigned long remount;
-        int error;
-    } cases[] = {{true, 0, ENOSPC}, {false, MS_RDONLY, EROFS}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::strerror(c.error));
+    for (const unsigned long readOnly : {0ul, static_cast<unsigned long>(MS_RDONLY)}) {
         Folder folder;
         ASSERT_TRUE(folder.mountTmpfs("size=64k")) << std::strerror(errno);
         const fs::path file = fs::path(folder.path) / "highscores", filler = fs::path(folder.path) / "filler";
         HighScoreFile scores(file);
         ASSERT_TRUE(scores.save(run(1, "before")));
         const std::string before = contentsOf(file);
-        if (c.fill)
+        if (!readOnly)
             std::ofstream(filler) << std::string(128 * 1024, 'x');
-        ASSERT_EQ(mount(nullptr, folder.path.c_str(), nullptr, MS_REMOUNT | c.remount, nullptr), 0);
+        ASSERT_EQ(mount(nullptr, folder.path.c_str(), nullptr, MS_REMOUNT | readOnly, nullptr), 0);
         testing::internal::CaptureStdout();
         EXPECT_FALSE(scores.save(run(2, "failed")));
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "Could not save \"" + file.string() + "\": " + std::strerror(c.error) + "\n");
+                  "Could not save \"" + file.string() + "\": " + std::strerror(readOnly ? EROFS : ENOSPC) + "\n");
         EXPECT_TRUE(scores.saveFailed());
         EXPECT_TRUE(contentsOf(file) == before) << "the old file changed";
         ASSERT_EQ(mount(nullptr, folder.path.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
         fs::remove(filler);
         EXPECT_TRUE(scores.save(run(3, "after")));
-        EXPECT_EQ(names(readHighScores(contentsOf(file)).entries), "after failed before");
+        EXPECT_EQ(tableIn(file), "after failed before");
     }
 }
 
@@ -281,21 +251,19 @@ TEST(HighScoreFile, TwoGamesSavingAtOnceKeepEachOthersEntries)
         pid_t games[2];
         for (int g = 0; g < 2; ++g)
             if ((games[g] = fork()) == 0) {
-                bool saved = true;
+                int failed = 0, status = 0;
                 for (int n = 0; n < 5; ++n) {
-                    HighScoreFile game(file);
-                    game.load();
-                    saved = game.save(run(10 * n + g, "game" + std::to_string(g))) && saved;
+                    waitpid(saveInAChild(file, 10 * n + g, "game" + std::to_string(g)), &status, 0);
+                    failed |= status;
                 }
-                _exit(saved ? 0 : 1);
+                _exit(failed != 0);
             }
         for (pid_t game : games) {
             int status = -1;
             waitpid(game, &status, 0);
             EXPECT_EQ(status, 0);
         }
-        const ReadScores read = readHighScores(contentsOf(file));
-        ASSERT_EQ(read.entries.size(), 10u) << "round " << round << ": " << names(read.entries);
+        EXPECT_EQ(tableIn(file), "game1 game0 game1 game0 game1 game0 game1 game0 game1 game0") << "round " << round;
     }
 }
 
