@@ -180,7 +180,8 @@ TEST(HighScoreFile, ATypedNameReplacesTheEntrySavedBefore)
 }
 
 // A game killed at a random moment of its save leaves the table before or
-// after that save, never a mix, never a damaged or empty file.
+// after that save, never a mix, never a damaged or empty file; what the kills
+// leave behind hinders no later save, which clears it away.
 TEST(HighScoreFile, KilledAtAnyMomentLeavesTheOldOrTheNewTable)
 {
     Folder folder;
@@ -207,6 +208,8 @@ TEST(HighScoreFile, KilledAtAnyMomentLeavesTheOldOrTheNewTable)
     std::cout << saved << " of 300 killed saves had replaced the file (a save: " << saveTime.count() << " us)" << std::endl;
     EXPECT_GT(saved, 0);
     EXPECT_LT(saved, 300);
+    ASSERT_TRUE(HighScoreFile(file).save(run(0, "last")));
+    EXPECT_EQ(scratch::entries(folder.path), (std::vector<std::string>{"highscores", "highscores.lock"}));
 }
 
 // Full disk (a small tmpfs filled up) and read-only folder (a tmpfs mounted

@@ -1,19 +1,16 @@
-// Saving a player's file when things go wrong: killed mid-save, a full disk, a
-// read-only folder, an unreadable file in the way; missing folders, kept
-// permission bits, and where the data folder is.
+// Saving a player's file when things go wrong: a full disk, a read-only
+// folder, an unreadable file in the way; missing folders, kept permission
+// bits, and where the data folder is. (Saves killed mid-way: high_scores_test.)
 #include "playerdata/player_files.h"
 
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -90,37 +87,6 @@ TEST(SaveFile, MakesMissingFoldersAndKeepsTheOldFilesPermissions)
     chmod(file.c_str(), 0640);
     ASSERT_TRUE(saveFile(file, "resolutionx = 640\n"));
     EXPECT_EQ(static_cast<unsigned>(fs::status(file).permissions()), 0640u);
-}
-
-// A save killed at a random moment leaves all of the old contents or all of
-// the new; what it leaves behind hinders no later save, which clears it away.
-TEST(SaveFile, KilledAtAnyMomentLeavesTheOldOrTheNewFile)
-{
-    Folder folder;
-    const fs::path file = fs::path(folder.path) / "scores";
-    const auto version = [](int n) { return std::string(1 << 20, static_cast<char>('a' + n % 26)); };
-    using std::chrono::steady_clock;
-    const auto start = steady_clock::now();
-    ASSERT_TRUE(saveFile(file, version(0)));
-    const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now() - start);
-    std::mt19937 random(25);
-    std::uniform_int_distribution<long long> delay(0, saveTime.count() * 3 / 2);
-    int held = 0, killedMidSave = 0;
-    for (int n = 1; n <= 20; ++n) {
-        const pid_t child = fork();
-        if (child == 0)
-            _exit(saveFile(file, version(n)) ? 0 : 1);
-        usleep(static_cast<useconds_t>(delay(random)));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        const std::string now = contentsOf(file);
-        ASSERT_TRUE(now == version(held) || now == version(n)) << "after kill " << n << ": " << now.size() << " bytes";
-        held = now == version(n) ? n : held;
-        killedMidSave += entries(folder.path).size() > 1;
-    }
-    EXPECT_GT(killedMidSave, 0) << "no kill came during a save";
-    ASSERT_TRUE(saveFile(file, version(0)));
-    EXPECT_EQ(entries(folder.path), std::vector<std::string>{"scores"});
 }
 
 // The rules shared with the settings folder (empty, relative, no HOME) are

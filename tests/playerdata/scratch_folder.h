@@ -1,9 +1,10 @@
 #pragma once
 
 // A fresh folder for a test's files, with what the player-file tests ask of
-// one: its names, a file's bytes, a tmpfs mounted on it (as root) for a full
-// disk or a read-only folder.
+// one: its names (sorted), a file's bytes, a tmpfs mounted on it (as root) for
+// a full disk or a read-only folder.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,7 @@ inline std::vector<std::string> entries(const fs::path& folder)
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
