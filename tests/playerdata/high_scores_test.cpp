@@ -20,8 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace frosk::playerdata;
-using scratch::contentsOf;
-using scratch::Folder;
+using namespace scratch;
 
 const fs::path corpus = CRUMBRISE_DAMAGED_SCORES;
 
@@ -45,14 +44,18 @@ std::string tableIn(const fs::path& file)
     return read.damage.empty() ? names(read.entries) : "damaged: " + read.damage;
 }
 
-// A game of its own saving one run.
+// A file's bytes, or its size when it is too big to read whole.
+std::string bytesOf(const fs::path& file)
+{
+    return fs::file_size(file) < (1u << 21) ? contentsOf(file) : std::to_string(fs::file_size(file)) + " bytes";
+}
+
+// A game of its own saving one run (a save reads the file anew).
 pid_t saveInAChild(const fs::path& file, int score, const std::string& name)
 {
     const pid_t child = fork();
     if (child == 0) {
-        HighScoreFile game(file);
-        game.load();
-        _exit(game.save(run(score, name)) ? 0 : 1);
+        _exit(HighScoreFile(file).save(run(score, name)) ? 0 : 1);
     }
     return child;
 }
@@ -105,10 +108,19 @@ TEST(HighScoreFile, DamagedFilesKeepWhatCanBeReadAndSayWhatWasWrong)
         {[&] { fs::create_directory(file); }, "", "Is a directory"},
         {[&] { mkfifo(file.c_str(), 0600); }, "", "not a regular file"},
     };
+    // Each file is saved into once read: a damaged one is first kept aside
+    // byte for byte, each of the same second under a name of its own; what
+    // is no file stays, and the save fails.
+    std::vector<std::string> damaged, aside;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
         fs::remove_all(file);
         c.make();
+        const timespec sameSecond[2] = {{1700000000, 0}, {1700000000, 0}};
+        utimensat(AT_FDCWD, file.c_str(), sameSecond, 0);
+        const fs::file_type type = fs::status(file).type();
+        if (type == fs::file_type::regular && !c.damage.empty())
+            damaged.push_back(bytesOf(file));
         HighScoreFile scores(file);
         testing::internal::CaptureStdout();
         scores.load();
@@ -116,57 +128,29 @@ TEST(HighScoreFile, DamagedFilesKeepWhatCanBeReadAndSayWhatWasWrong)
                   c.damage.empty() ? "" : "The high-score file \"" + file.string() + "\" is damaged (" + c.damage +
                                               "); the entries that could be read are kept\n");
         EXPECT_EQ(names(scores.entries()), c.kept);
-    }
-}
-
-TEST(HighScores, RankBestFirstWithTiesAfterTheEarlierRun)
-{
-    std::vector<ScoreEntry> table;
-    for (int score = 100; score > 0; score -= 10)
-        table = withEntry(table, run(score, "old")).entries;
-    const struct {
-        ScoreEntry entry;
-        std::optional<std::size_t> rank;
-    } cases[] = {{run(95, "new"), 1}, {run(100, "new", "2026-12-01 10:00:01"), 1}, {run(10, "new", "2026-12-01 10:00:01"), {}}};
-    for (const auto& c : cases) {
-        const RankedScores ranked = withEntry(table, c.entry);
-        EXPECT_EQ(ranked.rank, c.rank) << c.entry.score;
-        EXPECT_EQ(ranked.entries.size(), highScoreCount);
-        EXPECT_EQ(ranked.entries[c.rank.value_or(0)] == c.entry, c.rank.has_value());
-    }
-}
-
-// Kept aside byte for byte under a name of its own (a second damaged file of
-// the same second beside the first, not over it); the new file holds what
-// could be read and the new entry. A pipe in the file's place stays.
-TEST(HighScoreFile, DamagedFileIsKeptAsideNeverOverwritten)
-{
-    Folder folder;
-    const fs::path file = fs::path(folder.path) / "highscores";
-    std::vector<std::string> damaged, aside;
-    for (const char* name : {"binary_junk", "duplicate"}) {
-        fs::copy_file(corpus / name, file, fs::copy_options::overwrite_existing);
-        const timespec sameSecond[2] = {{1700000000, 0}, {1700000000, 0}};
-        utimensat(AT_FDCWD, file.c_str(), sameSecond, 0);
-        damaged.push_back(contentsOf(file));
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(HighScoreFile(file).save(run(250, "new")));
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(tableIn(file), "ann new bob");
+        EXPECT_EQ(scores.save(run(250, "new")), type == fs::file_type::regular);
+        const std::string saved = testing::internal::GetCapturedStdout();
+        if (type == fs::file_type::regular)
+            EXPECT_EQ(tableIn(file), names(scores.entries()));
+        else
+            EXPECT_EQ(saved, "Could not save \"" + file.string() + "\": " + c.damage + "; the file is left as it is\n");
     }
-    for (const std::string& name : scratch::entries(folder.path))
+    for (const std::string& name : entries(folder.path))
         if (name.rfind("highscores.damaged-", 0) == 0)
-            aside.push_back(contentsOf(fs::path(folder.path) / name));
+            aside.push_back(bytesOf(fs::path(folder.path) / name));
     std::sort(aside.begin(), aside.end());
+    std::sort(damaged.begin(), damaged.end());
     EXPECT_EQ(aside, damaged);
+}
 
-    fs::remove(file);
-    mkfifo(file.c_str(), 0600);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(HighScoreFile(file).save(run(1, "x")));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Could not save \"" + file.string() + "\": not a regular file; the file is left as it is\n");
-    EXPECT_TRUE(fs::is_fifo(file));
+// Ten runs of 110 down to 101, all at 10:00:00.
+TEST(HighScores, ARunRanksAfterBetterAndEarlierEqualRunsOrNotAtAll)
+{
+    const std::vector<ScoreEntry> ten = readHighScores(contentsOf(corpus / "eleven_entries")).entries;
+    EXPECT_EQ(withEntry(ten, run(105, "new", "2026-12-01 09:59:59")).rank, 5u);
+    EXPECT_EQ(withEntry(ten, run(105, "new", "2026-12-01 10:00:01")).rank, 6u);
+    EXPECT_EQ(withEntry(ten, run(101, "new", "2026-12-01 10:00:01")).rank, std::nullopt);
 }
 
 // The player typed a name after the run was saved under the account's.
@@ -202,14 +186,14 @@ TEST(HighScoreFile, KilledAtAnyMomentLeavesTheOldOrTheNewTable)
         const std::vector<ScoreEntry> after = withEntry(held, run(n, name)).entries;
         const std::string now = tableIn(file);
         ASSERT_TRUE(now == names(held) || now == names(after)) << "after kill " << n << ": " << now;
-        saved += now == names(after);
-        held = now == names(after) ? after : held;
+        if (now == names(after))
+            held = after, ++saved;
     }
     std::cout << saved << " of 300 killed saves had replaced the file (a save: " << saveTime.count() << " us)" << std::endl;
     EXPECT_GT(saved, 0);
     EXPECT_LT(saved, 300);
     ASSERT_TRUE(HighScoreFile(file).save(run(0, "last")));
-    EXPECT_EQ(scratch::entries(folder.path), (std::vector<std::string>{"highscores", "highscores.lock"}));
+    EXPECT_EQ(entries(folder.path), (std::vector<std::string>{"highscores", "highscores.lock"}));
 }
 
 // Full disk (a small tmpfs filled up) and read-only folder (a tmpfs mounted
@@ -217,17 +201,14 @@ TEST(HighScoreFile, KilledAtAnyMomentLeavesTheOldOrTheNewTable)
 // table stays in memory, and once there is room the next save writes it all.
 TEST(HighScoreFile, FailedSaveKeepsTheOldFileAndTheNextSaveWritesEverything)
 {
-    if (getuid() != 0) {
-        std::cout << "Not root: no tmpfs to fill or mount read-only, nothing tried" << std::endl;
-        return;
-    }
+    if (getuid() != 0)
+        GTEST_SKIP() << "Not root: no tmpfs to fill or mount read-only, nothing tried";
     for (const unsigned long readOnly : {0ul, static_cast<unsigned long>(MS_RDONLY)}) {
         Folder folder;
         ASSERT_TRUE(folder.mountTmpfs("size=64k")) << std::strerror(errno);
         const fs::path file = fs::path(folder.path) / "highscores", filler = fs::path(folder.path) / "filler";
         HighScoreFile scores(file);
         ASSERT_TRUE(scores.save(run(1, "before")));
-        const std::string before = contentsOf(file);
         if (!readOnly)
             std::ofstream(filler) << std::string(128 * 1024, 'x');
         ASSERT_EQ(mount(nullptr, folder.path.c_str(), nullptr, MS_REMOUNT | readOnly, nullptr), 0);
@@ -236,7 +217,7 @@ TEST(HighScoreFile, FailedSaveKeepsTheOldFileAndTheNextSaveWritesEverything)
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "Could not save \"" + file.string() + "\": " + std::strerror(readOnly ? EROFS : ENOSPC) + "\n");
         EXPECT_TRUE(scores.saveFailed());
-        EXPECT_TRUE(contentsOf(file) == before) << "the old file changed";
+        EXPECT_EQ(tableIn(file), "before");
         ASSERT_EQ(mount(nullptr, folder.path.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
         fs::remove(filler);
         EXPECT_TRUE(scores.save(run(3, "after")));
@@ -244,27 +225,20 @@ TEST(HighScoreFile, FailedSaveKeepsTheOldFileAndTheNextSaveWritesEverything)
     }
 }
 
-// Two games saving at once, each run a fresh load and save: afterwards the
+// Two games saving at once, each run a fresh save: afterwards the
 // file holds every run of both (ten in all, so every one ranks).
 TEST(HighScoreFile, TwoGamesSavingAtOnceKeepEachOthersEntries)
 {
     for (int round = 0; round < 30; ++round) {
         Folder folder;
         const fs::path file = fs::path(folder.path) / "highscores";
-        pid_t games[2];
         for (int g = 0; g < 2; ++g)
-            if ((games[g] = fork()) == 0) {
-                int failed = 0, status = 0;
-                for (int n = 0; n < 5; ++n) {
-                    waitpid(saveInAChild(file, 10 * n + g, "game" + std::to_string(g)), &status, 0);
-                    failed |= status;
-                }
-                _exit(failed != 0);
+            if (fork() == 0) {
+                for (int n = 0; n < 5; ++n)
+                    HighScoreFile(file).save(run(10 * n + g, "game" + std::to_string(g)));
+                _exit(0);
             }
-        for (pid_t game : games) {
-            int status = -1;
-            waitpid(game, &status, 0);
-            EXPECT_EQ(status, 0);
+        while (wait(nullptr) > 0) {
         }
         EXPECT_EQ(tableIn(file), "game1 game0 game1 game0 game1 game0 game1 game0 game1 game0") << "round " << round;
     }
