@@ -3,6 +3,7 @@
 #include "app/hud.h"
 #include "app/menu.h"
 #include "app/pass_timings.h"
+#include "app/scores.h"
 #include "common/camera.h"
 #include "common/globals.h"
 #include "controls/controller.h"
@@ -218,6 +219,7 @@ void overlayPass()
     switches.showTextureMessage = controller->showTextureMessage();
     switches.screenshotSaved = screenshotMessageShowing();
     switches.aiming = place == Place::playing;
+    switches.bestScore = bestHighScore();
     const HudCanvas canvas(screen.width, screen.height);
     // Only play and the pause menu show the game's HUD: the title's
     // landscape has no game yet.

@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "app/menu.h"
+#include "app/scores.h"
 #include "app/settings.h"
 #include "common/globals.h"
 #include "controls/controller.h"
@@ -85,13 +86,24 @@ void buildLevel()
 controls::Toggle escapeKey{GLFW_KEY_ESCAPE};
 controls::Toggle pauseKey{GLFW_KEY_P, GLFW_GAMEPAD_BUTTON_START};
 
-// The run is over: the title's landscape as a new game will find it, silent
-// until play.
+// The run is over, however it ended: its score goes into the high scores
+// before anything else happens, and the world is the title's landscape as a
+// new game will find it, silent until play.
 void endRun()
 {
+    if (run)
+        enterRunScore(run->state);
     scene::endFlights();
     run.reset();
     buildLevel();
+}
+
+// The game ends while a run is on: its score is kept as it stands.
+bool quitGame()
+{
+    if (run)
+        enterRunScore(run->state);
+    return false;
 }
 
 // The menu the settings go back to: the title or the pause menu.
@@ -116,16 +128,21 @@ bool carryOut(GLFWwindow* window, const MenuChoice& choice)
         setOption(choice.option, choice.value);
         break;
     case MenuAction::quitToTitle:
-        endRun();
+        // After a lost game there is no run left, and the landscape is new.
+        if (run)
+            endRun();
         goTo(window, Place::title);
+        break;
+    case MenuAction::nameTyped:
+        nameLastRun(typedName());
         break;
     case MenuAction::back:
         if (place == Place::title)
-            return false;
+            return quitGame();
         goTo(window, place == Place::paused ? Place::playing : place == Place::settings ? settingsFrom : Place::title);
         break;
     case MenuAction::quit:
-        return false;
+        return quitGame();
     }
     return true;
 }
@@ -209,11 +226,11 @@ void advanceLevel()
     const bool won = run->state.status == GameState::won;
     if (!won && run->state.status != GameState::lost)
         return;
-    // A lost game is over: play goes on in a new run.
-    if (won)
-        run->state.startNextLevel();
-    else
-        run.emplace();
+    if (!won) {
+        endRun();
+        return;
+    }
+    run->state.startNextLevel();
     buildLevel();
     level->startMusic();
 }
@@ -221,7 +238,7 @@ void advanceLevel()
 bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const FrameHooks& hooks)
 {
     if (glfwWindowShouldClose(window))
-        return false;
+        return quitGame();
     // A minimised window sleeps until the window system has news for it; a
     // stopped game's frame waits for the player a little.
     if (windowMinimised())
@@ -235,6 +252,8 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
     const GLFWgamepadstate pad = input.gamepad();
     const bool escape = escapeKey.pressedOnce(input, pad);
     const bool pauseAsked = pauseKey.pressedOnce(input, pad);
+    // Typing counts only where a name is asked for.
+    const std::string typed = input.typedText();
     // Play stops whenever another window has the focus or the window is
     // minimised; the pause menu stays up when the focus comes back.
     if (place == Place::playing && (!input.focused() || windowMinimised() || pauseAsked))
@@ -249,8 +268,8 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
         // The frame that ends a pause counts no longer than a paused one,
         // however long the window was minimised.
         update(before != Place::playing ? std::min(dt, pausedFrameWait) : dt);
-        goOn = !escape;
-    } else if (const std::optional<MenuChoice> choice = followMenu(input, escape)) {
+        goOn = !escape || quitGame();
+    } else if (const std::optional<MenuChoice> choice = followMenu(input, escape, typed)) {
         goOn = carryOut(window, *choice);
     }
     // The title's landscape moves as it does in play, with no clock running
@@ -270,8 +289,12 @@ bool runFrame(GLFWwindow* window, controls::InputSource& input, double dt, const
     if (hooks.beforeSwap)
         hooks.beforeSwap();
     glfwSwapBuffers(window);
-    if (place == Place::playing)
+    if (place == Place::playing && goOn) {
         advanceLevel();
+        // A lost game ended the run: its end shows the high scores.
+        if (!run)
+            goTo(window, Place::gameOver);
+    }
     return goOn;
 }
 

@@ -82,7 +82,11 @@ std::vector<HudText> hudTexts(const TextRenderer& text, const GameState& state, 
     texts.push_back({time, centred(time), 3 * ((S / 2 - 10) / 2), black});
     const std::string level = state.levelText();
     texts.push_back({level, centred(level), (S / 2 - 10) / 2, black});
-    texts.push_back({state.scoreText(), 10, height - (S / 2 - 10), black});
+    const std::string score = state.scoreText();
+    texts.push_back({score, 10, height - (S / 2 - 10), black});
+    if (switches.bestScore > 0)
+        texts.push_back({"Best: " + std::to_string(switches.bestScore), 10 + text.measureText(score, size) + 40,
+                         height - (S / 2 - 10), black});
 
     const std::string status = state.statusText();
     if (state.status == GameState::won) {
@@ -91,8 +95,8 @@ std::vector<HudText> hudTexts(const TextRenderer& text, const GameState& state, 
         texts.push_back({wait, centred(wait), 3 * height / 4, yellow});
     } else if (state.status == GameState::lost) {
         texts.push_back({status, centred(status), height / 4, red});
-        const std::string score = "Your " + state.scoreText();
-        texts.push_back({score, centred(score), 3 * height / 4, yellow});
+        const std::string yours = "Your " + score;
+        texts.push_back({yours, centred(yours), 3 * height / 4, yellow});
     }
 
     if (switches.showTextureMessage) {

@@ -45,6 +45,9 @@ struct HudSwitches {
     bool screenshotSaved = false;
     // The player aims: the reticle shows (not under a menu).
     bool aiming = true;
+    // The best score in the high scores, shown beside the score once there
+    // is one.
+    int bestScore = 0;
 };
 
 struct HudText {

@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "app/hud.h"
+#include "app/scores.h"
 #include "app/text_renderer.h"
 #include "controls/input.h"
 
@@ -53,7 +54,12 @@ const Menu menus[] = {
       toggle("Invert mouse", Option::invertMouse), range("Music volume", Option::musicVolume, 0, 100, 10),
       range("Effects volume", Option::effectsVolume, 0, 100, 10), choice("Frame limit", Option::frameLimit),
       choose("Back", MenuAction::back)}},
-    {Place::highScores, "HIGH SCORES", {"No scores yet"}, {choose("Back", MenuAction::back)}},
+    {Place::highScores, "HIGH SCORES", {}, {choose("Back", MenuAction::back)}, true},
+    {Place::gameOver,
+     "GAME OVER !",
+     {},
+     {choose("Play again", MenuAction::play), choose("Quit to title", MenuAction::quitToTitle)},
+     true},
 };
 
 const glm::vec3 itemColour(0.93f, 0.93f, 0.93f);
@@ -80,6 +86,10 @@ struct MenuState {
     controls::Toggle d{GLFW_KEY_D};
     controls::Toggle enter{GLFW_KEY_ENTER, GLFW_GAMEPAD_BUTTON_A};
     controls::Toggle space{GLFW_KEY_SPACE};
+    controls::Toggle backspace{GLFW_KEY_BACKSPACE};
+    // A name is asked for the last run's entry, and what is typed so far.
+    bool naming = false;
+    std::string name;
     bool backLatch = false;
     bool clickLatch = false;
     // The stick is held over the press point, up or down and sideways.
@@ -94,13 +104,16 @@ struct MenuState {
 MenuState state;
 
 // Where a menu's rows go on a canvas `height` units tall: as near the middle
-// as they fit under the heading, closer together when there are many.
+// as they fit under the heading, closer together when there are many; under
+// a high-score table, at the bottom.
 struct MenuLayout {
     MenuLayout(const Menu& menu, int height)
     {
         const int rows = static_cast<int>(menu.lines.size() + menu.items.size());
-        step = TextRenderer::fontSize + (rows > 5 ? 6 : 20);
+        step = TextRenderer::fontSize + (rows > 5 || menu.showsScores ? 6 : 20);
         firstTop = std::min(height / 2 - step, height - 20 - rows * step);
+        if (menu.showsScores)
+            firstTop = height - 20 - rows * step;
         itemsTop = firstTop + static_cast<int>(menu.lines.size()) * step;
     }
 
@@ -109,6 +122,49 @@ struct MenuLayout {
     int firstTop;
     int itemsTop;
 };
+
+// The high-score table, from `top` on a canvas `width` units wide: a line
+// about the last run at a game's end, then a row for each entry, the last
+// run's lit (with the name being typed, when it is), or "No scores yet".
+void drawScores(TextRenderer& text, int width, int top)
+{
+    constexpr int size = 24;
+    constexpr int step = 28;
+    const int middle = width / 2;
+    const auto centred = [&](const std::string& s, int y, const glm::vec3& colour) {
+        text.renderText(s, middle - text.measureText(s, size) / 2, y, size, colour);
+    };
+    const auto rightAligned = [&](const std::string& s, int right, int y, const glm::vec3& colour) {
+        text.renderText(s, right - text.measureText(s, size), y, size, colour);
+    };
+    const std::optional<std::size_t> mine = place == Place::gameOver ? lastRunRank() : std::nullopt;
+    if (place == Place::gameOver) {
+        if (!mine)
+            centred("Your Score: " + std::to_string(lastRunScore()), top, itemColour);
+        else if (state.naming)
+            centred("NEW HIGH SCORE - type your name, Enter to keep it", top, headingColour);
+        else
+            centred("NEW HIGH SCORE", top, headingColour);
+    }
+    if (scoreSaveFailed())
+        centred("THE HIGH SCORES COULD NOT BE SAVED", top + step, highlightColour);
+    top += 2 * step;
+    const std::vector<playerdata::ScoreEntry>& table = highScoreTable();
+    if (table.empty())
+        centred("No scores yet", top, itemColour);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const playerdata::ScoreEntry& entry = table[i];
+        const bool lit = mine && *mine == i;
+        const glm::vec3& colour = lit ? highlightColour : itemColour;
+        const int y = top + static_cast<int>(i) * step;
+        rightAligned(std::to_string(i + 1) + ".", middle - 330, y, colour);
+        rightAligned(std::to_string(entry.score), middle - 190, y, colour);
+        text.renderText("Level " + std::to_string(entry.level), middle - 170, y, size, colour);
+        const std::string name = lit && state.naming ? state.name + "_" : entry.name;
+        text.renderText(name, middle - 60, y, size, colour);
+        text.renderText(entry.when.substr(0, 16), middle + 150, y, size, colour);
+    }
+}
 
 bool showsValue(const MenuItem& item)
 {
@@ -217,9 +273,16 @@ void openMenu()
 {
     state.highlighted = 0;
     state.cursor.reset();
+    state.naming = place == Place::gameOver && lastRunRank().has_value();
+    state.name = accountName();
 }
 
-std::optional<MenuChoice> followMenu(controls::InputSource& input, bool escape)
+const std::string& typedName()
+{
+    return state.name;
+}
+
+std::optional<MenuChoice> followMenu(controls::InputSource& input, bool escape, const std::string& typed)
 {
     const Menu* menu = menuAt(place);
     if (menu == nullptr)
@@ -228,13 +291,19 @@ std::optional<MenuChoice> followMenu(controls::InputSource& input, bool escape)
     const int count = static_cast<int>(menu->items.size());
 
     // Every key is read every frame, so that none keeps a press for later.
-    const bool up = state.up.pressedOnce(input, pad) | state.w.pressedOnce(input, pad);
-    const bool down = state.down.pressedOnce(input, pad) | state.s.pressedOnce(input, pad);
-    const bool left = state.left.pressedOnce(input, pad) | state.a.pressedOnce(input, pad);
-    const bool right = state.right.pressedOnce(input, pad) | state.d.pressedOnce(input, pad);
+    const auto either = [&](controls::Toggle& one, controls::Toggle& other) {
+        const bool first = one.pressedOnce(input, pad);
+        return other.pressedOnce(input, pad) || first;
+    };
+    const bool up = either(state.up, state.w);
+    const bool down = either(state.down, state.s);
+    const bool left = either(state.left, state.a);
+    const bool right = either(state.right, state.d);
     // Alt+Enter is the window's.
     const bool alt = input.keyPressed(GLFW_KEY_LEFT_ALT) || input.keyPressed(GLFW_KEY_RIGHT_ALT);
-    const bool chosen = (state.enter.pressedOnce(input, pad) && !alt) | state.space.pressedOnce(input, pad);
+    const bool entered = state.enter.pressedOnce(input, pad) && !alt;
+    const bool chosen = state.space.pressedOnce(input, pad) || entered;
+    const bool erased = state.backspace.pressedOnce(input, pad);
     const bool padBack = pad.buttons[GLFW_GAMEPAD_BUTTON_B] == GLFW_PRESS;
     const bool back = escape || (padBack && !state.backLatch);
     state.backLatch = padBack;
@@ -245,6 +314,18 @@ std::optional<MenuChoice> followMenu(controls::InputSource& input, bool escape)
     const bool button = input.buttonPressed(GLFW_MOUSE_BUTTON_LEFT);
     const bool clicked = button && !state.clickLatch;
     state.clickLatch = button;
+
+    // A name being typed takes every key but Enter, A, Escape and B, which
+    // take the name as it stands.
+    if (state.naming) {
+        state.name = (state.name + typed).substr(0, playerdata::highScoreNameLength);
+        if (erased && !state.name.empty())
+            state.name.pop_back();
+        if (!entered && !back)
+            return std::nullopt;
+        state.naming = false;
+        return MenuChoice{MenuAction::nameTyped};
+    }
 
     const glm::dvec2 cursor = input.cursorPosition();
     const int pointed = itemAt(*menu, *textRenderer, cursor);
@@ -295,14 +376,17 @@ void drawMenu(TextRenderer& text, int width, int height)
     const auto centred = [&](const std::string& s, int textSize) {
         return width / 2 - text.measureText(s, textSize) / 2;
     };
-    text.renderText(menu->heading, centred(menu->heading, headingSize), height / 4 - headingSize / 2, headingSize,
-                    headingColour);
+    const int headingTop = menu->showsScores ? 30 : height / 4 - headingSize / 2;
+    text.renderText(menu->heading, centred(menu->heading, headingSize), headingTop, headingSize, headingColour);
+    if (menu->showsScores)
+        drawScores(text, width, headingTop + headingSize + 16);
     for (std::size_t i = 0; i < menu->lines.size(); ++i)
         text.renderText(menu->lines[i], centred(menu->lines[i], size),
                         layout.firstTop + static_cast<int>(i) * layout.step, size, itemColour);
     for (int i = 0; i < static_cast<int>(menu->items.size()); ++i) {
         const MenuItem& item = menu->items[static_cast<std::size_t>(i)];
-        const bool lit = i == state.highlighted;
+        // While a name is typed, no item is chosen.
+        const bool lit = i == state.highlighted && !state.naming;
         const glm::vec3& colour = lit ? highlightColour : itemColour;
         const int top = layout.itemsTop + i * layout.step;
         if (showsValue(item)) {

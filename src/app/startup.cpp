@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/hud.h"
+#include "app/scores.h"
 #include "app/settings.h"
 #include "app/text_renderer.h"
 #include "common/camera.h"
@@ -18,6 +19,7 @@
 #include "levels/level_cycle.h"
 #include "particlesystem/particle_system.h"
 #include "physicsengine/physics.h"
+#include "playerdata/player_files.h"
 #include "physicsengine/px_callback.h"
 #include "scene/cake.h"
 #include "scene/flight.h"
@@ -166,6 +168,8 @@ void initialize(GLFWwindow* window, controls::InputSource& input, const Config& 
     sceneTarget = new effects::RenderTarget(1, 1, GL_RGBA, false);
     setLoopGlState();
     watchWindow(window);
+    // The high scores are the player's file's once runGame says so.
+    keepHighScoresIn(std::nullopt);
     // The title shows the landscape from where play will start.
     controller->placeView();
     // A game started in play hears its level at once; the title is silent.
@@ -253,6 +257,8 @@ int runGame(int argc, char** argv)
     // The game opens on the title, its level silent until play.
     place = Place::title;
     initialize(window, input, settings);
+    const std::optional<std::filesystem::path> data = playerdata::dataFolder();
+    keepHighScoresIn(data ? std::optional<std::filesystem::path>(*data / "highscores") : std::nullopt);
     goTo(window, Place::title);
 
     FrameClock clock;

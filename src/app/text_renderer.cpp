@@ -153,10 +153,12 @@ void TextRenderer::renderText(std::string text, int x, int y, int size, const gl
         const unsigned char code = static_cast<unsigned char>(character);
         if (code >= glyphCount || !present[code])
             continue;
+        // At another size than the font's the quad is scaled with it.
+        const float scale = static_cast<float>(size) / fontSize;
         const float x0 = static_cast<float>(x);
-        const float x1 = static_cast<float>(x + textureWidth[code]);
-        const float y0 = static_cast<float>(y + quadTop[code]);
-        const float y1 = y0 + static_cast<float>(textureHeight[code]);
+        const float x1 = x0 + static_cast<float>(textureWidth[code]) * scale;
+        const float y0 = static_cast<float>(y) + static_cast<float>(quadTop[code]) * scale;
+        const float y1 = y0 + static_cast<float>(textureHeight[code]) * scale;
         x += penAdvance(code, size);
 
         // The glyph's bottom row (texture row 0) lies on the lower edge y1.

@@ -27,8 +27,9 @@ public:
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     // Draws `text` on a line whose top-left corner is (x, y) in window
-    // pixels; capitals fill the line's first 32 pixels, descenders reach
-    // below. Codes without a glyph are skipped.
+    // pixels, `size` pixels high: at the font's size capitals fill the line's
+    // first 32 pixels and descenders reach below. Codes without a glyph are
+    // skipped.
     void renderText(std::string text, int x, int y, int size, const glm::vec3& colour);
     // How far renderText moves the pen for `text`.
     int measureText(const std::string& text, int size) const;

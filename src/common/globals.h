@@ -127,8 +127,9 @@ extern std::int32_t nextCakeId;
 // the pause menu over the world standing still with its sound paused (also
 // while another window has the focus or the window is minimised); the
 // settings, over whichever of the two they were reached from; the high
-// scores, over the title's landscape.
-enum class Place { title, playing, paused, settings, highScores };
+// scores, over the title's landscape; a lost game's end, its score in the
+// table, over the same landscape.
+enum class Place { title, playing, paused, settings, highScores, gameOver };
 extern Place place;
 
 // --- for a run -----------------------------------------------------------------

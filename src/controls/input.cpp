@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace frosk::controls {
 
@@ -22,6 +23,17 @@ void buttonEvent(GLFWwindow* window, int button, int action, int /*mods*/)
 {
     if (action == GLFW_PRESS && inputOf(window) != nullptr)
         inputOf(window)->pressed(button);
+}
+
+void charEvent(GLFWwindow* window, unsigned int codepoint)
+{
+    if (inputOf(window) != nullptr)
+        inputOf(window)->typed(codepoint);
+}
+
+bool printable(unsigned int codepoint)
+{
+    return codepoint >= 32 && codepoint < 127;
 }
 
 } // namespace
@@ -55,12 +67,14 @@ GlfwInput::GlfwInput(GLFWwindow* window) : window(window)
     glfwSetWindowUserPointer(window, this);
     glfwSetKeyCallback(window, keyEvent);
     glfwSetMouseButtonCallback(window, buttonEvent);
+    glfwSetCharCallback(window, charEvent);
 }
 
 GlfwInput::~GlfwInput()
 {
     glfwSetKeyCallback(window, nullptr);
     glfwSetMouseButtonCallback(window, nullptr);
+    glfwSetCharCallback(window, nullptr);
     glfwSetWindowUserPointer(window, nullptr);
 }
 
@@ -111,6 +125,29 @@ bool GlfwInput::focused() const
     return glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE;
 }
 
+void GlfwInput::typed(unsigned int codepoint)
+{
+    if (printable(codepoint))
+        typedSinceRead += static_cast<char>(codepoint);
+}
+
+std::string GlfwInput::typedText()
+{
+    return std::exchange(typedSinceRead, std::string());
+}
+
+void ScriptedInput::type(const std::string& text)
+{
+    for (const char c : text)
+        if (printable(static_cast<unsigned char>(c)))
+            typedSinceRead += c;
+}
+
+std::string ScriptedInput::typedText()
+{
+    return std::exchange(typedSinceRead, std::string());
+}
+
 void ScriptedInput::press(int keyOrButton)
 {
     held.insert(keyOrButton);
@@ -132,6 +169,7 @@ void ScriptedInput::releaseAll()
 {
     held.clear();
     unread.clear();
+    typedSinceRead.clear();
     pad = restingGamepad();
 }
 

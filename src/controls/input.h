@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace frosk::controls {
@@ -39,6 +40,9 @@ public:
     virtual GLFWgamepadstate gamepad() const = 0;
     // The window has the input focus: keys and the mouse come to the game.
     virtual bool focused() const = 0;
+    // The characters typed since the last call, in order: printable ASCII
+    // alone, all the game's font draws.
+    virtual std::string typedText() = 0;
 };
 
 // The window's keyboard and mouse, and the pads GLFW knows a mapping for,
@@ -57,14 +61,18 @@ public:
     void setCursorPosition(const glm::dvec2& position) override;
     GLFWgamepadstate gamepad() const override;
     bool focused() const override;
+    std::string typedText() override;
 
     // A press the window reported; called by the callbacks.
     void pressed(int keyOrButton);
+    // A character the window reported typed; called by the callback.
+    void typed(unsigned int codepoint);
 
 private:
     GLFWwindow* window;
     // Pressed since last read; key and button codes do not overlap.
     std::set<int> unread;
+    std::string typedSinceRead;
 };
 
 // A key, or a pad button doing the same, that switches something: it counts
@@ -97,6 +105,8 @@ public:
     void setGamepad(const GLFWgamepadstate& state);
     // Another window takes the focus (false) or gives it back (true).
     void setFocused(bool windowFocused);
+    // Characters typed before the next frame.
+    void type(const std::string& text);
 
     bool keyPressed(int key) override;
     bool buttonPressed(int button) override;
@@ -104,6 +114,7 @@ public:
     void setCursorPosition(const glm::dvec2& position) override;
     GLFWgamepadstate gamepad() const override;
     bool focused() const override;
+    std::string typedText() override;
 
 private:
     bool read(int keyOrButton);
@@ -114,6 +125,7 @@ private:
     glm::dvec2 cursor{0.0, 0.0};
     GLFWgamepadstate pad = restingGamepad();
     bool focus = true;
+    std::string typedSinceRead;
 };
 
 } // namespace frosk::controls

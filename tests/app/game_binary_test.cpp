@@ -121,7 +121,14 @@ TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
         }
         ASSERT_TRUE(run.when != When::levelChange || changed) << "no new level after every cake:\n"
                                                               << game.finish(5).out;
-        if (run.byEscape)
+        // After a lost game, Escape takes the name as filled in, goes to the
+        // title and quits from there.
+        if (run.byEscape && run.when == When::levelChange) {
+            for (int i = 0; i < 3; ++i) {
+                xdotool("key Escape");
+                wait(1.0);
+            }
+        } else if (run.byEscape)
             game.holdKey("Escape", 30);
         else
             game.requestClose(window);

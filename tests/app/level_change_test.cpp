@@ -3,6 +3,7 @@
 #include "support/game_world.h"
 
 #include "app/game.h"
+#include "app/scores.h"
 #include "common/game_state.h"
 #include "common/globals.h"
 #include "controls/controller.h"
@@ -49,10 +50,10 @@ TEST_F(LevelChange, WinsAlternateTheLayoutsAndALossStartsOver)
     frosk::decideStatus(state, frosk::run->timeLeft, false);
     ASSERT_EQ(state.status, GameState::lost);
     frosk::advanceLevel();
-    const GameState& next = frosk::run->state;
-    EXPECT_EQ(glm::ivec4(next.level, next.score, next.cakesLeft, next.targetsLeft), glm::ivec4(1, 0, 20, 10));
-    EXPECT_EQ(next.status, GameState::inProcess);
-    EXPECT_EQ(frosk::run->timeLeft, 120000.0);
+    EXPECT_FALSE(frosk::run) << "a lost game ends the run";
+    ASSERT_EQ(frosk::highScoreTable().size(), 1u);
+    EXPECT_EQ(glm::ivec2(frosk::highScoreTable()[0].score, frosk::highScoreTable()[0].level), glm::ivec2(300, 3));
+    EXPECT_EQ(frosk::physics->playerPosition(), glm::dvec3(0.0, 3.0, 0.0)) << "the landscape of a new game";
 }
 
 TEST_F(LevelChange, ACakeThatHitsATargetBurstsAndBothBodiesLeave)

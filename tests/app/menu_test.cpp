@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/scores.h"
 #include "app/settings.h"
 #include "common/game_state.h"
 #include "common/globals.h"
@@ -50,7 +51,7 @@ constexpr int down = GLFW_KEY_DOWN, enter = GLFW_KEY_ENTER, left = GLFW_KEY_LEFT
 
 std::string where()
 {
-    const char* names[] = {"title", "playing", "paused", "settings", "high scores"};
+    const char* names[] = {"title", "playing", "paused", "settings", "high scores", "game over"};
     return names[static_cast<int>(frosk::place)];
 }
 
@@ -171,4 +172,53 @@ TEST_F(Menus, EveryScreenIsReachedAndLeftAsThePlayerAsks)
         EXPECT_NE(saved.find("resolutiony"), std::string::npos) << "the default file's lines kept";
     }
     frosk::setWindowedSize({800, 600});
+}
+
+// However a run ends, its score is in the table after that frame, under the
+// account's name; a lost game's end then asks for a name, which replaces it.
+TEST_F(Menus, EveryEndOfARunEntersItsScoreAtOnce)
+{
+    enum class End { escape, close, quitToTitle, lost };
+    for (const End end : {End::escape, End::close, End::quitToTitle, End::lost}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        frosk::keepHighScoresIn(std::nullopt);
+        frosk::goTo(window, end == End::quitToTitle ? Place::paused : Place::playing);
+        frosk::run->state.score = 700;
+        frosk::run->state.level = 2;
+        if (end == End::escape)
+            input.tap(GLFW_KEY_ESCAPE);
+        if (end == End::close)
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
+        // Each tap read in one frame, and let go in the next.
+        for (int i = 0; end == End::quitToTitle && i < 4; ++i) {
+            if (i % 2 == 0)
+                input.tap(GLFW_KEY_DOWN);
+            frosk::runFrame(window, input, 1.0 / 60.0);
+        }
+        if (end == End::quitToTitle)
+            input.tap(GLFW_KEY_ENTER);
+        if (end == End::lost)
+            frosk::run->timeLeft = -1.0;
+        const bool goesOn = frosk::runFrame(window, input, 1.0 / 60.0);
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
+        EXPECT_EQ(goesOn, end == End::quitToTitle || end == End::lost);
+        ASSERT_EQ(frosk::highScoreTable().size(), 1u);
+        const frosk::playerdata::ScoreEntry entry = frosk::highScoreTable()[0];
+        EXPECT_EQ(glm::ivec2(entry.score, entry.level), glm::ivec2(700, 2));
+        EXPECT_EQ(entry.name, frosk::accountName());
+        if (end != End::lost)
+            continue;
+        // The name filled in, one letter erased, two typed, Enter.
+        input.releaseAll();
+        frosk::runFrame(window, input, 1.0 / 60.0);
+        input.tap(GLFW_KEY_BACKSPACE);
+        frosk::runFrame(window, input, 1.0 / 60.0);
+        input.type("Zo");
+        input.tap(GLFW_KEY_ENTER);
+        frosk::runFrame(window, input, 1.0 / 60.0);
+        const std::string typed = frosk::accountName().substr(0, frosk::accountName().size() - 1) + "Zo";
+        EXPECT_EQ(frosk::highScoreTable().at(0).name, typed.substr(0, 16));
+        EXPECT_EQ(frosk::highScoreTable().size(), 1u) << "the entry renamed, not a second one";
+        EXPECT_EQ(where(), "game over");
+    }
 }

@@ -1,10 +1,12 @@
 // The key frames a player sees, held against pictures a person approved
 // (tests/reference): the title, each layout at its start, the win and loss messages, a
 // throw from wind-up to burst, the glow, a paused frame, the debug keys' views,
-// a wide window, the screenshot message; and F12's file.
+// a wide window, the screenshot message, a new high score being named, the
+// high-score table; and F12's file.
 #include "support/game_world.h"
 
 #include "app/game.h"
+#include "app/scores.h"
 #include "common/game_state.h"
 #include "common/globals.h"
 #include "effects/bloom.h"
@@ -16,7 +18,9 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +78,21 @@ void PrintTo(const KeyFrame& keyFrame, std::ostream* out)
     *out << keyFrame.name;
 }
 
+// Five runs in the player's own file, and runs ending at a fixed time.
+void keepFiveScores()
+{
+    const std::filesystem::path file = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "crumbrise" / "highscores";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "crumbrise high scores 1\n"
+                           "3100\t4\t2026-12-01 20:15:00\tMira\n2600\t3\t2026-12-02 18:40:12\tJonas K.\n"
+                           "1500\t2\t2026-12-05 09:03:55\tMira\n900\t1\t2026-12-07 21:30:00\tsam\n"
+                           "100\t1\t2026-12-11 07:45:09\tA very long name\n";
+    frosk::keepHighScoresIn(file);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    frosk::scoreClock = [] { return std::time_t(1797109200); };
+}
+
 Picture glowPicture()
 {
     const frosk::effects::RenderTarget& glow = frosk::bloom->glow;
@@ -125,6 +144,25 @@ const KeyFrame keyFrames[] = {
      [](Play& play) {
          play.frames(1);
          return glowPicture();
+     }},
+    // A lost game's score ranks: the name filled in is erased and another typed.
+    {"game_over_new_high_score",
+     [](Play& play) {
+         keepFiveScores();
+         frosk::run->state.score = 2000;
+         frosk::run->state.level = 3;
+         frosk::run->timeLeft = -1.0;
+         play.frames(1);
+         for (std::size_t i = 0; i < frosk::accountName().size(); ++i)
+             play.afterTaps({GLFW_KEY_BACKSPACE});
+         play.input.type("Ann");
+         return play.frames(1);
+     }},
+    {"high_scores",
+     [](Play& play) {
+         keepFiveScores();
+         frosk::goTo(play.window, frosk::Place::title);
+         return play.afterTaps({GLFW_KEY_DOWN, GLFW_KEY_ENTER});
      }},
     {"title",
      [](Play& play) {

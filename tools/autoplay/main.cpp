@@ -11,6 +11,7 @@
 
 #include "app/config.h"
 #include "app/game.h"
+#include "app/scores.h"
 #include "common/game_state.h"
 #include "common/globals.h"
 #include "controls/input.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv)
 
     frosk::controls::ScriptedInput input;
     frosk::initialize(window, input, settings);
+    if (!options.scoresFile.empty())
+        frosk::keepHighScoresIn(options.scoresFile);
 
     const autoplay::EventLog log(stdout, options.quiet);
     autoplay::Observer observer(log, options.frameSeconds);
@@ -129,10 +132,19 @@ int main(int argc, char** argv)
         // The game's own frame, at the fixed frame time.
         if (!frosk::runFrame(window, input, options.frameSeconds, hooks))
             break;
+        const bool won = observer.wonThisFrame;
+        const bool lost = observer.lostThisFrame;
+        // A lost game ends at the high scores: the name as filled in, then
+        // "Play again", as a player would. Nothing is played there to watch.
+        for (int i = 0; frosk::place == frosk::Place::gameOver && i < 20; ++i) {
+            if (i % 2 == 0)
+                input.tap(GLFW_KEY_ENTER);
+            frosk::runFrame(window, input, options.frameSeconds);
+        }
 
-        if (observer.wonThisFrame || observer.lostThisFrame) {
+        if (won || lost) {
             const Aim wanted = options.plan[played];
-            if ((wanted == Aim::win) != observer.wonThisFrame)
+            if ((wanted == Aim::win) != won)
                 offPlan = true;
             ++played;
             observer.levelBuilt(frame);

@@ -57,6 +57,9 @@ void Observer::levelBuilt(int frame)
 
 void Observer::afterUpdate(int frame)
 {
+    // Between runs (a lost game's end) nothing is played.
+    if (!frosk::run)
+        return;
     const frosk::GameState& state = frosk::run->state;
     const frosk::physicsengine::Physics& world = *frosk::physics;
 

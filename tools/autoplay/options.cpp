@@ -50,6 +50,7 @@ const char* usage()
            "  --frames N          give up after N frames (default 30000)\n"
            "  --dt SECONDS        fixed frame time (default 1/60)\n"
            "  --screenshots DIR   write PNGs of the window into DIR\n"
+           "  --scores FILE       keep the high scores in FILE (default: in memory only)\n"
            "  --every N           ... every N frames (and at each win and loss)\n"
            "  --check-leaks       after each level change, check that the physics bodies\n"
            "                      and GL objects are back to what that level started with\n"
@@ -121,6 +122,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error, b
                 return false;
             }
             options.screenshotDir = v;
+        } else if (flag == "--scores") {
+            const char* v = value();
+            if (v == nullptr || *v == '\0') {
+                error = error.empty() ? "--scores takes a file" : error;
+                return false;
+            }
+            options.scoresFile = v;
         } else if (flag == "--every") {
             const char* v = value();
             if (v == nullptr || !toInt(v, 1, options.screenshotEvery)) {

@@ -22,6 +22,9 @@ struct Options {
     bool quiet = false;   // no event lines, only the summary
     bool sound = false;   // the real sound device instead of a silent one
     std::string screenshotDir;
+    // Where each run's score goes, as the game keeps high scores; empty: in
+    // memory only, so the player's own file is never touched.
+    std::string scoresFile;
     int screenshotEvery = 0;
     unsigned seed = 1;
     // An unsteady hand: every throw leaves up to this many degrees off in

@@ -290,10 +290,14 @@ double timed(Work work)
     return milliseconds(steadyNanoseconds() - start);
 }
 
+// A lost game ends its run; play goes on in a new one, as after "Play again".
 double changeLevel(frosk::GameState::Status status)
 {
     frosk::run->state.status = status;
-    return timed([] { frosk::advanceLevel(); });
+    const double milliseconds = timed([] { frosk::advanceLevel(); });
+    if (!frosk::run)
+        frosk::run.emplace();
+    return milliseconds;
 }
 
 // Level changes as the loop makes them, then the level constructors alone.

@@ -24,7 +24,7 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:intercept_tls_ge
 export ALSOFT_DRIVERS=null
 
 # Biggest input each target is given: a little above its largest seed.
-declare -A max_len=([config]=4096 [model]=65536 [collision]=65536 [image]=32768 [wav]=32768 [font]=131072)
+declare -A max_len=([config]=4096 [scores]=4096 [model]=65536 [collision]=65536 [image]=32768 [wav]=32768 [font]=131072)
 
 # Assimp's COLLADA reader reserves what a file's count attributes claim (a
 # few bytes of text can ask for gigabytes) before it finds the data is not
@@ -59,7 +59,7 @@ fuzz_one() {
   } > "$findings/$target.report"
 }
 
-targets=(config model collision image wav font)
+targets=(config scores model collision image wav font)
 cores=$(nproc)
 declare -A job
 status=0
