@@ -76,6 +76,28 @@ void PrintTo(const Launch& run, std::ostream* out)
     *out << run.name;
 }
 
+// Of a window's RGB picture (rows from the top): pixels differing from another
+// picture's, or pixels of an ink, in a box: the HUD's black text, a highlighted
+// menu item's red or a menu item's white.
+enum class Ink { black, red, white };
+struct Box {
+    int left, top, right, bottom, width;
+    Ink ink = Ink::black;
+};
+int count(const std::vector<unsigned char>& picture, const Box& box, const std::vector<unsigned char>* other = nullptr)
+{
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const unsigned char* p = &picture[static_cast<std::size_t>((y * box.width + x) * 3)];
+            n += other                     ? !std::equal(p, p + 3, &(*other)[p - picture.data()])
+                 : box.ink == Ink::red   ? p[0] > 180 && p[1] < 110 && p[2] < 90
+                 : box.ink == Ink::white ? p[0] > 210 && p[1] > 210 && p[2] > 210
+                                         : p[0] + p[1] + p[2] < 40;
+        }
+    return n;
+}
+
 class GameBinaryLaunch : public ::testing::TestWithParam<Launch> {};
 
 TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
@@ -121,10 +143,18 @@ TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
         }
         ASSERT_TRUE(run.when != When::levelChange || changed) << "no new level after every cake:\n"
                                                               << game.finish(5).out;
-        // After a lost game, Escape takes the name as filled in, goes to the
-        // title and quits from there.
+        // After a lost game, Escape takes the name as filled in and goes to
+        // the title, whose high scores show the run in the table's first row
+        // (its rank and score, at the left of the 320 x 240 window, where an
+        // empty table has nothing); Escape twice more quits.
         if (run.byEscape && run.when == When::levelChange) {
-            for (int i = 0; i < 3; ++i) {
+            for (const char* key : {"Escape", "Escape", "Down", "Return"}) {
+                xdotool(std::string("key ") + key);
+                wait(1.0);
+            }
+            const Box firstRow{13, 56, 84, 68, 320, Ink::white};
+            EXPECT_GT(count(testsupport::windowPicture(window, 320, 240), firstRow), 15) << "the title's table";
+            for (int i = 0; i < 2; ++i) {
                 xdotool("key Escape");
                 wait(1.0);
             }
@@ -195,28 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
         Launch{"MissingFont", {{"Fonts/CantoraOne-Regular.ttf", nullptr}}, "Freetype Error - Can not load font\n"},
         Launch{"BrokenFont", {{"Fonts/CantoraOne-Regular.ttf", "\x01\x01\x01\x01\x01\x01\x01\x01"}}, "Freetype Error"}),
     [](const ::testing::TestParamInfo<Launch>& info) { return std::string(info.param.name); });
-
-// Of a window's RGB picture (rows from the top): pixels differing from another
-// picture's, or pixels of an ink, in a box: the HUD's black text, a highlighted
-// menu item's red or a menu item's white.
-enum class Ink { black, red, white };
-struct Box {
-    int left, top, right, bottom, width;
-    Ink ink = Ink::black;
-};
-int count(const std::vector<unsigned char>& picture, const Box& box, const std::vector<unsigned char>* other = nullptr)
-{
-    int n = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
-            const unsigned char* p = &picture[static_cast<std::size_t>((y * box.width + x) * 3)];
-            n += other                     ? !std::equal(p, p + 3, &(*other)[p - picture.data()])
-                 : box.ink == Ink::red   ? p[0] > 180 && p[1] < 110 && p[2] < 90
-                 : box.ink == Ink::white ? p[0] > 210 && p[1] > 210 && p[2] > 210
-                                         : p[0] + p[1] + p[2] < 40;
-        }
-    return n;
-}
 
 // Taps as xdotool sends them (down and up about 12 ms apart) at 1280x720, where
 // a frame on the CPU renderer takes several times as long: a click throws (the
