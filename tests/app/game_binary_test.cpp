@@ -153,7 +153,9 @@ TEST_P(GameBinaryLaunch, SaysWhatItShouldAndEndsWithItsStatus)
                 wait(1.0);
             }
             const Box firstRow{13, 56, 84, 68, 320, Ink::white};
-            EXPECT_GT(count(testsupport::windowPicture(window, 320, 240), firstRow), 15) << "the title's table";
+            const std::vector<unsigned char> picture = testsupport::windowPicture(window, 320, 240);
+            ASSERT_TRUE(game.running() && !picture.empty()) << game.finish(5).out;
+            EXPECT_GT(count(picture, firstRow), 15) << "the title's table";
             for (int i = 0; i < 2; ++i) {
                 xdotool("key Escape");
                 wait(1.0);

@@ -175,13 +175,16 @@ TEST_F(Menus, EveryScreenIsReachedAndLeftAsThePlayerAsks)
 }
 
 // However a run ends, its score is in the table after that frame, under the
-// account's name; a lost game's end then asks for a name, which replaces it.
+// account's name, also when the file cannot be written; a lost game's end
+// then asks for a name, which replaces it.
 TEST_F(Menus, EveryEndOfARunEntersItsScoreAtOnce)
 {
     enum class End { escape, close, quitToTitle, lost };
     for (const End end : {End::escape, End::close, End::quitToTitle, End::lost}) {
         SCOPED_TRACE(static_cast<int>(end));
-        frosk::keepHighScoresIn(std::nullopt);
+        // The lost game's file cannot be written: the table stays in memory.
+        frosk::keepHighScoresIn(end == End::lost ? std::optional<std::filesystem::path>("/proc/no/highscores")
+                                                 : std::nullopt);
         frosk::goTo(window, end == End::quitToTitle ? Place::paused : Place::playing);
         frosk::run->state.score = 700;
         frosk::run->state.level = 2;
@@ -206,6 +209,7 @@ TEST_F(Menus, EveryEndOfARunEntersItsScoreAtOnce)
         const frosk::playerdata::ScoreEntry entry = frosk::highScoreTable()[0];
         EXPECT_EQ(glm::ivec2(entry.score, entry.level), glm::ivec2(700, 2));
         EXPECT_EQ(entry.name, frosk::accountName());
+        EXPECT_EQ(frosk::scoreSaveFailed(), end == End::lost);
         if (end != End::lost)
             continue;
         // The name filled in, one letter erased, two typed, Enter.

@@ -158,6 +158,11 @@ const KeyFrame keyFrames[] = {
          play.input.type("Ann");
          return play.frames(1);
      }},
+    {"best_score_in_hud",
+     [](Play& play) {
+         keepFiveScores();
+         return play.frames(1);
+     }},
     {"high_scores",
      [](Play& play) {
          keepFiveScores();

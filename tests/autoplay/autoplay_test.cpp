@@ -6,8 +6,11 @@
 
 #include <IL/il.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -84,9 +87,16 @@ TEST(Autoplay, ThrowingEveryCakeAwayLosesAndStartsLevelOneAgainWithNoScore)
 {
     const fs::path shots = fs::temp_directory_path() / ("autoplay_shots_" + std::to_string(::getpid()));
     fs::remove_all(shots);
-    ToolRun run = runAutoplay("--lose --check-leaks --every 1000 --screenshots " + shots.string() +
-                                    smallAndHalfTheFrames);
+    const fs::path scores = shots / "highscores";
+    ToolRun run = runAutoplay("--lose --check-leaks --every 1000 --screenshots " + shots.string() + " --scores " +
+                              scores.string() + smallAndHalfTheFrames);
     expectCleanRun(run, {{"losses", 1}, {"levels_won", 0}, {"level", 1}, {"score", 0}, {"hits", 0}, {"cakes_thrown", 20}});
+    // The lost run's score went where the tool was told, through the game's
+    // own end of a run; the player's own file is never touched.
+    std::ifstream kept(scores);
+    const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.substr(0, text.find('\t')), "crumbrise high scores 1\n0") << text;
+    EXPECT_FALSE(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "crumbrise" / "highscores"));
     int periodic = 0;
     fs::path loss;
     for (const auto& entry : fs::directory_iterator(shots)) {
