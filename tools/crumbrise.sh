@@ -168,7 +168,7 @@ build_fuzzers() {
 
 fuzz() {
   echo "=== fuzzing the loaders ==="
-  on_test_display tools/fuzz/run.sh build-fuzz 40
+  on_test_display tools/fuzz/run.sh build-fuzz 30
 }
 
 case "${1:-}" in

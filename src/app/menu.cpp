@@ -123,6 +123,8 @@ struct MenuLayout {
     int itemsTop;
 };
 
+constexpr const char* saveFailedNotice = "THE HIGH SCORES COULD NOT BE SAVED";
+
 // The high-score table, from `top` on a canvas `width` units wide: a line
 // about the last run at a game's end, then a row for each entry, the last
 // run's lit (with the name being typed, when it is), or "No scores yet".
@@ -147,7 +149,7 @@ void drawScores(TextRenderer& text, int width, int top)
             centred("NEW HIGH SCORE", top, headingColour);
     }
     if (scoreSaveFailed())
-        centred("THE HIGH SCORES COULD NOT BE SAVED", top + step, highlightColour);
+        centred(saveFailedNotice, top + step, highlightColour);
     top += 2 * step;
     const std::vector<playerdata::ScoreEntry>& table = highScoreTable();
     if (table.empty())
@@ -380,6 +382,10 @@ void drawMenu(TextRenderer& text, int width, int height)
     text.renderText(menu->heading, centred(menu->heading, headingSize), headingTop, headingSize, headingColour);
     if (menu->showsScores)
         drawScores(text, width, headingTop + headingSize + 16);
+    // Elsewhere the notice stands at the foot of the screen.
+    else if (scoreSaveFailed())
+        text.renderText(saveFailedNotice, width / 2 - text.measureText(saveFailedNotice, 24) / 2, height - 34, 24,
+                        highlightColour);
     for (std::size_t i = 0; i < menu->lines.size(); ++i)
         text.renderText(menu->lines[i], centred(menu->lines[i], size),
                         layout.firstTop + static_cast<int>(i) * layout.step, size, itemColour);

@@ -81,7 +81,8 @@ std::optional<std::size_t> lastRunRank()
 
 void nameLastRun(const std::string& name)
 {
-    if (!keeping.lastRun)
+    // A name erased and none typed leaves the account's.
+    if (!keeping.lastRun || name.empty())
         return;
     playerdata::ScoreEntry named = *keeping.lastRun;
     named.name = playerdata::runEntry(0, 1, name, 0).name;
