@@ -3,6 +3,7 @@
 // the size the player leaves is written to the player's config, other lines kept, and the next start opens at it.
 #include "support/offscreen.h"
 #include "support/process.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,11 @@ TEST(Window, FollowsEveryChangeSleepsMinimisedAndIsRememberedForTheNextStart)
     // Asleep it uses none; drawing paused frames at this size it would use about 7 %.
     EXPECT_LT(game.processorSeconds() - before, 0.03 * wall) << "processor seconds in " << wall << " s minimised";
     run("wmctrl -i -a " + std::to_string(window));
-    // The pause menu waits for "Resume".
+    // The pause menu waits for "Resume", from the keyboard once the window has
+    // it again (the window manager's activation takes its time).
+    EXPECT_TRUE(within(10, [&] {
+        return std::strtoul(runProgram("xdotool getactivewindow").out.c_str(), nullptr, 10) == window;
+    }));
     run("xdotool key Return");
     EXPECT_EQ(flawAfterFrames(window, 640, 400, "restored"), "");
     // The level's clock goes on.
