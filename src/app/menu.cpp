@@ -8,6 +8,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <string>
 
 namespace frosk {
@@ -37,27 +38,23 @@ MenuItem choice(const char* label, Option option)
 const Menu menus[] = {
     {Place::title,
      "CRUMBRISE",
-     {},
      {choose("Play", MenuAction::play), choose("High scores", MenuAction::highScores),
       choose("Settings", MenuAction::settings), choose("Quit", MenuAction::quit)}},
     {Place::paused,
      "PAUSED",
-     {},
      {choose("Resume", MenuAction::resume), choose("Settings", MenuAction::settings),
       choose("Quit to title", MenuAction::quitToTitle)}},
     {Place::settings,
      "SETTINGS",
-     {},
      {choice("Resolution", Option::resolution), toggle("Full screen", Option::fullScreen),
       range("Mouse sensitivity", Option::mouseSensitivity, Config::lowestMouseSensitivity,
             Config::highestMouseSensitivity, 10),
       toggle("Invert mouse", Option::invertMouse), range("Music volume", Option::musicVolume, 0, 100, 10),
       range("Effects volume", Option::effectsVolume, 0, 100, 10), choice("Frame limit", Option::frameLimit),
       choose("Back", MenuAction::back)}},
-    {Place::highScores, "HIGH SCORES", {}, {choose("Back", MenuAction::back)}, true},
+    {Place::highScores, "HIGH SCORES", {choose("Back", MenuAction::back)}, true},
     {Place::gameOver,
      "GAME OVER !",
-     {},
      {choose("Play again", MenuAction::play), choose("Quit to title", MenuAction::quitToTitle)},
      true},
 };
@@ -109,17 +106,15 @@ MenuState state;
 struct MenuLayout {
     MenuLayout(const Menu& menu, int height)
     {
-        const int rows = static_cast<int>(menu.lines.size() + menu.items.size());
+        const int rows = static_cast<int>(menu.items.size());
         step = TextRenderer::fontSize + (rows > 5 || menu.showsScores ? 6 : 20);
-        firstTop = std::min(height / 2 - step, height - 20 - rows * step);
+        itemsTop = std::min(height / 2 - step, height - 20 - rows * step);
         if (menu.showsScores)
-            firstTop = height - 20 - rows * step;
-        itemsTop = firstTop + static_cast<int>(menu.lines.size()) * step;
+            itemsTop = height - 20 - rows * step;
     }
 
     // From one row's top to the next one's.
     int step;
-    int firstTop;
     int itemsTop;
 };
 
@@ -386,9 +381,6 @@ void drawMenu(TextRenderer& text, int width, int height)
     else if (scoreSaveFailed())
         text.renderText(saveFailedNotice, width / 2 - text.measureText(saveFailedNotice, 24) / 2, height - 34, 24,
                         highlightColour);
-    for (std::size_t i = 0; i < menu->lines.size(); ++i)
-        text.renderText(menu->lines[i], centred(menu->lines[i], size),
-                        layout.firstTop + static_cast<int>(i) * layout.step, size, itemColour);
     for (int i = 0; i < static_cast<int>(menu->items.size()); ++i) {
         const MenuItem& item = menu->items[static_cast<std::size_t>(i)];
         // While a name is typed, no item is chosen.

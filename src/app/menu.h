@@ -33,12 +33,11 @@ struct MenuItem {
     int step = 1;
 };
 
-// The menu of one place: a heading, lines of text under it, the high-score
-// table when it shows it, and the items.
+// The menu of one place: a heading, the high-score table when it shows it,
+// and the items.
 struct Menu {
     Place place;
     const char* heading;
-    std::vector<const char*> lines;
     std::vector<MenuItem> items;
     bool showsScores = false;
 };
