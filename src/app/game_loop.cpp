@@ -161,7 +161,7 @@ void goTo(GLFWwindow* window, Place next)
     if (next == Place::playing && !run)
         run.emplace();
     place = next;
-    openMenu();
+    openMenu(wasPlaying);
     if (next != Place::playing) {
         // The title comes before any sound; everything else stops with play.
         if (wasPlaying)

@@ -266,8 +266,15 @@ const Menu* menuAt(Place at)
     return nullptr;
 }
 
-void openMenu()
+void openMenu(bool afterPlay)
 {
+    if (afterPlay) {
+        for (controls::Toggle* key : {&state.up, &state.w, &state.down, &state.s, &state.left, &state.a, &state.right,
+                                      &state.d, &state.enter, &state.space, &state.backspace})
+            key->latch = false;
+        state.backLatch = false;
+        state.stickLatch = glm::ivec2(0, 0);
+    }
     state.highlighted = 0;
     state.cursor.reset();
     state.naming = place == Place::gameOver && lastRunRank().has_value();

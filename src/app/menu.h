@@ -53,9 +53,12 @@ struct MenuChoice {
 const Menu* menuAt(Place at);
 
 // The first item of the place's menu is highlighted; the mouse and the keys
-// start afresh. At a lost game's end whose score made the table, the player
-// is asked for a name first, the account's name filled in.
-void openMenu();
+// start afresh. `afterPlay`: the menu's keys went unread during play, so
+// what they last saw is forgotten, and the first press counts even before a
+// frame saw them let go (a window restored and Enter pressed at once). At a
+// lost game's end whose score made the table, the player is asked for a name
+// first, the account's name filled in.
+void openMenu(bool afterPlay);
 // The name the player typed for the last run's entry.
 const std::string& typedName();
 

@@ -43,7 +43,10 @@ struct Walk {
 };
 constexpr int padA = 1000 + GLFW_GAMEPAD_BUTTON_A, padB = 1000 + GLFW_GAMEPAD_BUTTON_B,
               padStart = 1000 + GLFW_GAMEPAD_BUTTON_START, padDown = 1000 + GLFW_GAMEPAD_BUTTON_DPAD_DOWN,
-              padRight = 1000 + GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, clickPlay = 2000, clickMusicLeft = 2001;
+              padRight = 1000 + GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, clickPlay = 2000, clickMusicLeft = 2001,
+              // Paused with no menu frame between (as when minimised), and
+              // Enter tapped before the next frame.
+              pausedThenEnter = 3000;
 // Where the clicks go in the 800 x 600 window: just under the middle, on
 // "Play"; on the left half of the music volume's value.
 const glm::dvec2 clicks[] = {{400.0, 260.0}, {440.0, 410.0}};
@@ -102,6 +105,7 @@ TEST_F(Menus, EveryScreenIsReachedAndLeftAsThePlayerAsks)
         {"P pauses", Place::playing, {GLFW_KEY_P}, "paused"},
         {"Start pauses, Start resumes", Place::playing, {padStart, padStart}, "playing"},
         {"Escape resumes", Place::paused, {GLFW_KEY_ESCAPE}, "playing"},
+        {"Enter at once resumes play paused unseen", Place::title, {GLFW_KEY_ENTER, pausedThenEnter}, "playing"},
         {"Resume", Place::paused, {GLFW_KEY_W, GLFW_KEY_W, GLFW_KEY_W, GLFW_KEY_ENTER}, "playing"},
         {"Quit to title", Place::paused, {GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER}, "title"},
         {"Escape ends play", Place::playing, {GLFW_KEY_ESCAPE}, nullptr},
@@ -138,7 +142,10 @@ TEST_F(Menus, EveryScreenIsReachedAndLeftAsThePlayerAsks)
         bool goesOn = frosk::runFrame(window, input, 1.0 / 60.0);
         for (int tap : walk.taps) {
             GLFWgamepadstate pad = frosk::controls::restingGamepad();
-            if (tap >= 2000) {
+            if (tap == pausedThenEnter) {
+                frosk::goTo(window, Place::paused);
+                input.tap(GLFW_KEY_ENTER);
+            } else if (tap >= 2000) {
                 input.setCursorPosition(clicks[tap - 2000]);
                 input.press(GLFW_MOUSE_BUTTON_LEFT);
             } else if (tap >= 1000) {
@@ -149,7 +156,7 @@ TEST_F(Menus, EveryScreenIsReachedAndLeftAsThePlayerAsks)
             input.setGamepad(pad);
             goesOn = goesOn && frosk::runFrame(window, input, 1.0 / 60.0);
             // The click that chose play is still held in play's first frame.
-            if (tap >= 2000)
+            if (tap >= 2000 && tap < 3000)
                 goesOn = goesOn && frosk::runFrame(window, input, 1.0 / 60.0);
             input.releaseAll();
             goesOn = goesOn && frosk::runFrame(window, input, 1.0 / 60.0);
