@@ -86,23 +86,28 @@ void buildLevel()
 controls::Toggle escapeKey{GLFW_KEY_ESCAPE};
 controls::Toggle pauseKey{GLFW_KEY_P, GLFW_GAMEPAD_BUTTON_START};
 
-// The run is over, however it ended: its score goes into the high scores
-// before anything else happens, and the world is the title's landscape as a
-// new game will find it, silent until play.
-void endRun()
+// However a run ends, its score goes into the high scores before anything
+// else happens.
+void enterScoreOfRun()
 {
     if (run)
         enterRunScore(run->state);
+}
+
+// The run is over: the world is the title's landscape as a new game will
+// find it, silent until play.
+void endRun()
+{
+    enterScoreOfRun();
     scene::endFlights();
     run.reset();
     buildLevel();
 }
 
-// The game ends while a run is on: its score is kept as it stands.
+// The game ends, a run on or not.
 bool quitGame()
 {
-    if (run)
-        enterRunScore(run->state);
+    enterScoreOfRun();
     return false;
 }
 

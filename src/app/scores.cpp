@@ -26,14 +26,10 @@ ScoreKeeping keeping;
 // Enters `entry`, in place of `replacing` when given, and saves.
 void enter(const playerdata::ScoreEntry& entry, const std::optional<playerdata::ScoreEntry>& replacing)
 {
-    if (keeping.file) {
+    if (keeping.file)
         keeping.file->save(entry, replacing);
-    } else {
-        std::vector<playerdata::ScoreEntry> table = keeping.inMemory;
-        if (replacing)
-            table.erase(std::remove(table.begin(), table.end(), *replacing), table.end());
-        keeping.inMemory = playerdata::withEntry(table, entry).entries;
-    }
+    else
+        keeping.inMemory = playerdata::entered(std::move(keeping.inMemory), entry, replacing);
     keeping.lastRun = entry;
     const std::vector<playerdata::ScoreEntry>& table = highScoreTable();
     const auto found = std::find(table.begin(), table.end(), entry);
@@ -85,7 +81,7 @@ void nameLastRun(const std::string& name)
     if (!keeping.lastRun || name.empty())
         return;
     playerdata::ScoreEntry named = *keeping.lastRun;
-    named.name = playerdata::runEntry(0, 1, name, 0).name;
+    named.name = playerdata::drawableName(name);
     if (named.name != keeping.lastRun->name)
         enter(named, keeping.lastRun);
 }
@@ -106,7 +102,7 @@ std::string accountName()
     std::string fullName = found->pw_gecos != nullptr ? found->pw_gecos : "";
     fullName = fullName.substr(0, fullName.find(','));
     const std::string name = !fullName.empty() ? fullName : found->pw_name != nullptr ? found->pw_name : "";
-    const std::string drawable = playerdata::runEntry(0, 1, name, 0).name;
+    const std::string drawable = playerdata::drawableName(name);
     return drawable == "?" ? "Player" : drawable;
 }
 

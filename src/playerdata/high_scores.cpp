@@ -225,18 +225,32 @@ RankedScores withEntry(std::vector<ScoreEntry> table, const ScoreEntry& entry)
     return {std::move(table), rank};
 }
 
+std::vector<ScoreEntry> entered(std::vector<ScoreEntry> table, const ScoreEntry& entry,
+                                const std::optional<ScoreEntry>& replacing)
+{
+    if (replacing)
+        table.erase(std::remove(table.begin(), table.end(), *replacing), table.end());
+    if (std::find(table.begin(), table.end(), entry) == table.end())
+        table = withEntry(std::move(table), entry).entries;
+    return table;
+}
+
 int bestScore(const std::vector<ScoreEntry>& entries)
 {
     return entries.empty() ? 0 : entries.front().score;
 }
 
+std::string drawableName(std::string_view typed)
+{
+    std::string name;
+    std::copy_if(typed.begin(), typed.end(), std::back_inserter(name), drawable);
+    name.resize(std::min(name.size(), highScoreNameLength));
+    return name.empty() ? "?" : name;
+}
+
 ScoreEntry runEntry(int score, int level, std::string_view typed, std::time_t ended)
 {
-    ScoreEntry entry{std::max(score, 0), std::max(level, 1), {}, {}};
-    std::copy_if(typed.begin(), typed.end(), std::back_inserter(entry.name), drawable);
-    entry.name.resize(std::min(entry.name.size(), highScoreNameLength));
-    if (entry.name.empty())
-        entry.name = "?";
+    ScoreEntry entry{std::max(score, 0), std::max(level, 1), {}, drawableName(typed)};
     // Years before 1000 or after 9999 have no place in the file's times.
     entry.when = localTime(ended, "%Y-%m-%d %H:%M:%S", "");
     if (!saneTime(entry.when))
@@ -268,10 +282,7 @@ void HighScoreFile::load()
 bool HighScoreFile::save(const ScoreEntry& entry, const std::optional<ScoreEntry>& replacing)
 {
     saveFailed_ = true;
-    if (replacing)
-        entries_.erase(std::remove(entries_.begin(), entries_.end(), *replacing), entries_.end());
-    if (std::find(entries_.begin(), entries_.end(), entry) == entries_.end())
-        entries_ = withEntry(entries_, entry).entries;
+    entries_ = entered(std::move(entries_), entry, replacing);
 
     const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
     if (!makeFolders(folder))

@@ -61,12 +61,19 @@ struct RankedScores {
     std::optional<std::size_t> rank;
 };
 RankedScores withEntry(std::vector<ScoreEntry> table, const ScoreEntry& entry);
+// The table with a run's `entry` entered, in place of `replacing` when given
+// (the same run under another name); an entry already there stays once.
+std::vector<ScoreEntry> entered(std::vector<ScoreEntry> table, const ScoreEntry& entry,
+                                const std::optional<ScoreEntry>& replacing);
 
 // The best score in the table, 0 when it is empty (the HUD shows it).
 int bestScore(const std::vector<ScoreEntry>& entries);
 
-// A run's entry as the file keeps it: `typed` without the bytes the font
-// cannot draw, cut to 16 ("?" when nothing is left), the time as local time.
+// A name as the file keeps it: `typed` without the bytes the font cannot
+// draw, cut to 16 ("?" when nothing is left).
+std::string drawableName(std::string_view typed);
+// A run's entry as the file keeps it: its name a drawableName, the time as
+// local time.
 ScoreEntry runEntry(int score, int level, std::string_view typed, std::time_t ended);
 
 // The player's high-score file. Another game may save into it at the same
