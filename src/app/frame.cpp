@@ -36,8 +36,8 @@ constexpr float menuBrightness = 0.45f;
 // Made when the player first asks for it.
 std::unique_ptr<physicsengine::DebugView> physicsDebugView;
 
-// The scene and glow targets hold the world as the last full frame drew it;
-// not once they are resized.
+// The scene and glow targets hold the world as the last full frame drew it:
+// a frame of a stopped game, and not since they were resized.
 bool worldPictureKept = false;
 
 GLenum polygonMode()
@@ -123,13 +123,6 @@ void glowPass(const Camera& camera)
         bloom->coverGlowing(*target, viewProjection);
 }
 
-// Nothing glows: the glow target is black.
-void noGlowPass()
-{
-    effects::PassScope pass = passScope();
-    bloom->startBrightPass(pass);
-}
-
 // The glow spread out, more often the wider the window.
 void blurPass()
 {
@@ -141,13 +134,15 @@ void blurPass()
     }
 }
 
-// Everything the player sees in the world, into the off-screen scene target.
-// Its black clear colour stays for the loop's own clear of the window.
-void scenePass(const Camera& camera)
+// Everything the player sees in the world: into the scene target when it is
+// to be kept, else straight into the window.
+void scenePass(const Camera& camera, bool kept)
 {
     PassTimer timer("scene");
     effects::PassScope pass = passScope();
-    pass.into(*sceneTarget).clear(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)).polygonMode(polygonMode()).opaque();
+    if (kept)
+        pass.into(*sceneTarget);
+    pass.clear(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)).polygonMode(polygonMode()).opaque();
 
     // Outlines first, so that the shading covers their inner half.
     hand->drawSilhouette();
@@ -168,39 +163,52 @@ void scenePass(const Camera& camera)
         system->draw(camera);
 }
 
-// Scene and glow combined onto the window. In play the scene is copied as it
-// is and the glow added where there is any; under a menu the program draws
-// all of it, darkened.
-void compositePass()
+// The kept world and its glow, darkened, onto the window: a stopped game's
+// picture under its menu.
+void keptWorldPass()
 {
     PassTimer timer("composite");
     effects::PassScope pass = passScope();
-    const bool dimmed = place != Place::playing;
-    if (!dimmed) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget->framebuffer);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glReadBuffer(GL_NONE);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    }
-
     const GLuint program = compositeShader->programHandle;
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sceneTarget->colorTexture);
     glUniform1i(glGetUniformLocation(program, uniform::scene), 1);
-    glUniform1f(glGetUniformLocation(program, uniform::brightness), dimmed ? menuBrightness : 1.0f);
-
-    pass.withoutDepthTest().opaque();
+    glUniform1f(glGetUniformLocation(program, uniform::brightness), menuBrightness);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, bloom->glow.colorTexture);
-    glUniform1i(glGetUniformLocation(bloom->drawFramebufferShader->programHandle, uniform::fboTexture), 0);
+    glUniform1i(glGetUniformLocation(program, uniform::fboTexture), 0);
+
+    pass.withoutDepthTest().opaque();
     glBindVertexArray(bloom->compositeVAO);
-    const std::vector<effects::TexelRect> areas =
-        dimmed ? std::vector<effects::TexelRect>{{0, 0, screen.width, screen.height}} : bloom->compositeAreas();
-    for (const effects::TexelRect& area : areas) {
-        pass.onlyWithin(area);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+}
+
+// Onto the world in the window: in play, the glow, blended in only where
+// there is any; under the title's menus, no glow but a darkening of it all.
+// Copying a whole world picture into the window would cost a software
+// rasteriser more than either.
+void onWorldPass()
+{
+    PassTimer timer("composite");
+    effects::PassScope pass = passScope();
+    const GLuint program = glowOntoWorldShader->programHandle;
+    glUseProgram(program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, bloom->glow.colorTexture);
+    glUniform1i(glGetUniformLocation(program, uniform::fboTexture), 0);
+    pass.withoutDepthTest();
+    glBindVertexArray(bloom->compositeVAO);
+    if (place == Place::playing) {
+        pass.blended(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+        for (const effects::TexelRect& area : bloom->compositeAreas()) {
+            pass.onlyWithin(area);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+    } else {
+        // What the program draws counts for nothing here.
+        pass.blended(GL_ZERO, GL_CONSTANT_COLOR, glm::vec4(glm::vec3(menuBrightness), 1.0f));
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     glBindVertexArray(0);
@@ -257,27 +265,31 @@ void releasePhysicsDebugView()
 // One frame's picture, pass after pass. Each pass starts from and returns to
 // the frame's resting GL state: the window's framebuffer and viewport, filled
 // polygons, depth test on, no face culling; blending stays as the player set
-// it. The camera is the controller's after this frame's update.
+// it. The camera is the controller's after this frame's update. The world is
+// kept in the scene target only while play has stopped: only then do the
+// frames that follow show it again.
 void drawFrame()
 {
     const Camera camera = frameCamera();
     useCamera(camera);
+    const bool kept = playStopped();
 
     shadowPass();
     // The title's landscape is only a dimmed backdrop to its menus: its glow
     // is not worth the third of a frame it costs.
-    if (place == Place::playing || playStopped()) {
+    if (place == Place::playing || kept) {
         glowPass(camera);
         blurPass();
-    } else {
-        noGlowPass();
     }
-    scenePass(camera);
-    compositePass();
+    scenePass(camera, kept);
+    if (kept)
+        keptWorldPass();
+    else
+        onWorldPass();
     overlayPass();
     physicsDebugPass(camera);
     endPassTimingFrame();
-    worldPictureKept = true;
+    worldPictureKept = kept;
 }
 
 void forgetWorldPicture()
@@ -285,8 +297,9 @@ void forgetWorldPicture()
     worldPictureKept = false;
 }
 
-// The scene and glow targets still hold the last full frame's world, unless
-// the screen changed size since; then the world is drawn again, as it stands.
+// The scene and glow targets still hold the world as play stopped, unless the
+// screen changed size since or play has only just stopped; then the world is
+// drawn again, as it stands.
 void drawPausedFrame()
 {
     if (!worldPictureKept) {
@@ -294,7 +307,7 @@ void drawPausedFrame()
         return;
     }
     const Camera camera = frameCamera();
-    compositePass();
+    keptWorldPass();
     overlayPass();
     physicsDebugPass(camera);
     endPassTimingFrame();

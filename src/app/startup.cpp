@@ -45,7 +45,7 @@ Shader** const programs[] = {
     &textureShader, &basicShader, &hudShader, &skyShader, &shadowDepthShader,
     &shadowCubeShader, &shadowMaterialShader, &shadowTextureShader, &silhouetteShader,
     &toonMaterialShader, &toonTextureShader, &particleUpdateShader, &particleDrawShader,
-    &bloomShader, &bloomCoverShader, &compositeShader, &blurHorizontalShader,
+    &bloomShader, &bloomCoverShader, &compositeShader, &glowOntoWorldShader, &blurHorizontalShader,
     &blurVerticalShader, &textShader};
 
 void createPrograms()
@@ -66,6 +66,7 @@ void createPrograms()
     bloomShader = new Shader("Shader/bloom.vert", "Shader/bloom.frag");
     bloomCoverShader = new Shader("Shader/bloom.vert", "Shader/bloomcover.frag");
     compositeShader = new Shader("Shader/drawframebuffer.vert", "Shader/drawframebuffer.frag");
+    glowOntoWorldShader = new Shader("Shader/drawframebuffer.vert", "Shader/glow_onto_world.frag");
     blurHorizontalShader = new Shader("Shader/gaussianblur.vert", "Shader/gaussianblur1.frag");
     blurVerticalShader = new Shader("Shader/gaussianblur.vert", "Shader/gaussianblur2.frag");
     textShader = new Shader("Shader/text_render.vert", "Shader/text_render.frag");
@@ -109,7 +110,7 @@ void destroyPrograms()
 // the clear colour; the viewport follows the screen.
 void setLoopGlState()
 {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    effects::useRestingBlendFunction();
     glEnable(GL_BLEND);
     glClearColor(0.25f, 0.35f, 0.45f, 1.0f);
 }

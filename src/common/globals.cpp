@@ -32,6 +32,7 @@ Shader* particleDrawShader = nullptr;
 Shader* bloomShader = nullptr;
 Shader* bloomCoverShader = nullptr;
 Shader* compositeShader = nullptr;
+Shader* glowOntoWorldShader = nullptr;
 Shader* blurHorizontalShader = nullptr;
 Shader* blurVerticalShader = nullptr;
 Shader* textShader = nullptr;

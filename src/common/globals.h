@@ -92,6 +92,7 @@ extern Shader* particleDrawShader;
 extern Shader* bloomShader;
 extern Shader* bloomCoverShader;
 extern Shader* compositeShader;
+extern Shader* glowOntoWorldShader;
 extern Shader* blurHorizontalShader;
 extern Shader* blurVerticalShader;
 extern Shader* textShader;

@@ -75,6 +75,11 @@ RenderTarget::~RenderTarget()
     glDeleteTextures(1, &colorTexture);
 }
 
+void useRestingBlendFunction()
+{
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 PassScope::PassScope(int windowWidth, int windowHeight) : windowWidth(windowWidth), windowHeight(windowHeight) {}
 
 PassScope::~PassScope()
@@ -91,6 +96,10 @@ PassScope::~PassScope()
         glEnable(GL_DEPTH_TEST);
     if (scissorChanged)
         glDisable(GL_SCISSOR_TEST);
+    if (blendFunctionChanged)
+        useRestingBlendFunction();
+    if (blendingWasOff)
+        glDisable(GL_BLEND);
     blendingAsSet();
 }
 
@@ -144,7 +153,7 @@ PassScope& PassScope::opaque()
 {
     if (glIsEnabled(GL_BLEND)) {
         glDisable(GL_BLEND);
-        blendingWasOn = true;
+        blendingWasOn = !blendingWasOff;
     }
     return *this;
 }
@@ -155,6 +164,19 @@ PassScope& PassScope::blendingAsSet()
         glEnable(GL_BLEND);
         blendingWasOn = false;
     }
+    return *this;
+}
+
+PassScope& PassScope::blended(GLenum sourceFactor, GLenum destinationFactor, const glm::vec4& constant)
+{
+    if (blendingWasOn)
+        blendingWasOn = false;
+    else if (!blendingWasOff && !glIsEnabled(GL_BLEND))
+        blendingWasOff = true;
+    glEnable(GL_BLEND);
+    glBlendFunc(sourceFactor, destinationFactor);
+    glBlendColor(constant.r, constant.g, constant.b, constant.a);
+    blendFunctionChanged = true;
     return *this;
 }
 

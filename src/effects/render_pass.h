@@ -21,6 +21,9 @@ struct TexelRect {
 // above high.
 TexelRect texelsCovering(const glm::vec2& low, const glm::vec2& high, int width, int height, int margin);
 
+// The blend factors of the frame's resting state: translucent by source alpha.
+void useRestingBlendFunction();
+
 // An off-screen target: a colour texture and a depth renderbuffer of its own
 // behind one framebuffer, made with the object and deleted with it.
 class RenderTarget {
@@ -49,7 +52,8 @@ private:
 
 // The GL state of one pass of the frame, from its start to the end of the
 // scope. Between passes the frame rests in one state: the window's
-// framebuffer and viewport, no face culling, filled polygons, depth test on.
+// framebuffer and viewport, no face culling, filled polygons, depth test on,
+// blending (when on) by source alpha.
 // Whatever a pass switched away from that goes back when its scope ends; what
 // it never touched is left alone. Clear colours are not restored: the last
 // one set stays for the loop's own clear of the window.
@@ -79,6 +83,9 @@ public:
     // Blending as the frame's resting state has it again (the player's F9
     // choice), for what is drawn translucent after opaque().
     PassScope& blendingAsSet();
+    // Blending on, whatever the player chose, with these factors and constant
+    // colour, until the scope ends.
+    PassScope& blended(GLenum sourceFactor, GLenum destinationFactor, const glm::vec4& constant = glm::vec4(0.0f));
     PassScope& polygonMode(GLenum mode);
     // Draws only within `rect` of the current framebuffer (scissor test).
     PassScope& onlyWithin(const TexelRect& rect);
@@ -92,8 +99,10 @@ private:
     bool polygonModeChanged = false;
     bool depthTestChanged = false;
     bool scissorChanged = false;
-    // Whether blending was on when opaque() turned it off.
+    // Whether blending was on when opaque() or blended() set it.
     bool blendingWasOn = false;
+    bool blendingWasOff = false;
+    bool blendFunctionChanged = false;
 };
 
 } // namespace frosk::effects

@@ -53,6 +53,7 @@ const std::vector<ProgramInterface> programs = {
     // The cover paints plain black, so the vertex colour is not among its inputs.
     {"bloomCoverShader", {"bloom.vert", "bloomcover.frag"}, false, true, {position}, {projection, view, model}},
     {"compositeShader", {"drawframebuffer.vert", "drawframebuffer.frag"}, false, false, {position, texcoord}, {{uniform::scene, sampler}, fbo}},
+    {"glowOntoWorldShader", {"drawframebuffer.vert", "glow_onto_world.frag"}, false, false, {position, texcoord}, {fbo}},
     {"blurHorizontalShader", {"gaussianblur.vert", "gaussianblur1.frag"}, false, false, {position, texcoord}, {fbo, blur}},
     {"blurVerticalShader", {"gaussianblur.vert", "gaussianblur2.frag"}, false, false, {position, texcoord}, {fbo, blur}},
     {"textShader", {"text_render.vert", "text_render.frag"}, false, false, {position, texcoord}, {{uniform::orthogonalMatrix, mat4}, {uniform::textColor, vec3}, {uniform::textTexture, sampler}}},
