@@ -382,7 +382,13 @@ void Mesh::drawSecondary(glm::mat4 model)
         return;
     glUseProgram(secondProgram);
     uploadModelMatrix(secondProgram, model);
-    drawArray(secondaryVAO);
+    // The glow pass draws this through the frame's camera, which the toon
+    // effect holds; a mesh built without that effect is drawn whole.
+    trianglesLeftOut = 0;
+    if (toonShading)
+        drawArraySeen(secondaryVAO, toonShading->camera.viewProjection() * model, 0.0f);
+    else
+        drawArray(secondaryVAO);
 }
 
 void Mesh::setTextureFilter(GLint minFilter)

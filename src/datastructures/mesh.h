@@ -22,9 +22,9 @@ namespace frosk::datastructures {
 //
 // The triangles are cut, in their own order, into runs that each lie in a
 // small box, and the draws through the frame's camera (shadowed, outline,
-// toon) leave out the runs wholly outside its view: they would make no pixel,
-// but a software rasteriser still spends its time transforming them. What is
-// drawn is drawn in the same order, so the picture is the same.
+// toon, secondary) leave out the runs wholly outside its view: they would make
+// no pixel, but a software rasteriser still spends its time transforming them.
+// What is drawn is drawn in the same order, so the picture is the same.
 class Mesh {
 public:
     Mesh(GLuint program, const std::vector<Vertex>& vertices, const std::vector<GLuint>& indices,
@@ -50,7 +50,8 @@ public:
     virtual void drawSilhouette(glm::mat4 model);
     // Toon-shaded with `program`, smooth normals, textures and shadow map.
     virtual void drawToon(glm::mat4 model);
-    // Positions and colours only, with the second program.
+    // Positions and colours only, with the second program, through the
+    // frame's camera: what lies outside its view is left out as well.
     void drawSecondary(glm::mat4 model);
     // Minification filter of every texture; magnification follows it (nearest
     // for the nearest filters, else linear).

@@ -189,6 +189,10 @@ TEST_F(MeshTest, CameraDrawsLeaveOutWhatLiesOutsideTheView)
     EXPECT_LT(ground->lastTrianglesLeftOut(), triangles);
     ground->drawSilhouette(glm::mat4(1.0f));
     EXPECT_GT(ground->lastTrianglesLeftOut(), triangles) << "the outline draws the field twice";
+    Mesh glowCover(program->programHandle, program->programHandle, field.vertices, field.indices, {}, shadows.get(),
+                   toon.get());
+    glowCover.drawSecondary(glm::mat4(1.0f));
+    EXPECT_GT(glowCover.lastTrianglesLeftOut(), triangles / 2);
     glDisable(GL_DEPTH_TEST);
     EXPECT_EQ(testsupport::glErrors(), "");
 }
