@@ -175,6 +175,9 @@ GLFWwindow* openWindow(const Config& settings, bool visible, std::string& failur
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_REFRESH_RATE, 60);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    // The world is drawn straight into the window, and nothing uses a stencil:
+    // without one, clearing the depth is a plain fill, not a masked write.
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
     glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
 
     // Full screen takes the monitor's current mode: the player's other
