@@ -74,82 +74,72 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error, b
             }
             return argv[++i];
         };
+        // The option's usage, unless reading its value already said more.
+        const auto refuse = [&](const char* usage) {
+            if (error.empty())
+                error = usage;
+            return false;
+        };
+        // A value that must not be empty: a folder or a file.
+        const auto text = [&](const char* usage, std::string& into) {
+            const char* v = value();
+            if (v == nullptr || *v == '\0')
+                return refuse(usage);
+            into = v;
+            return true;
+        };
         int number = 0;
         if (flag == "--help" || flag == "-h") {
             help = true;
         } else if (flag == "--levels") {
             const char* v = value();
-            if (v == nullptr || !toInt(v, 2, number)) {
-                error = error.empty() ? "--levels takes a level number of 2 or more" : error;
-                return false;
-            }
+            if (v == nullptr || !toInt(v, 2, number))
+                return refuse("--levels takes a level number of 2 or more");
             options.plan.assign(static_cast<std::size_t>(number - 1), Aim::win);
         } else if (flag == "--lose") {
             options.plan = {Aim::lose};
         } else if (flag == "--plan") {
             const char* v = value();
-            if (v == nullptr || !toPlan(v, options.plan)) {
-                error = error.empty() ? "--plan takes a list like win,lose,win" : error;
-                return false;
-            }
+            if (v == nullptr || !toPlan(v, options.plan))
+                return refuse("--plan takes a list like win,lose,win");
         } else if (flag == "--frames") {
             const char* v = value();
-            if (v == nullptr || !toInt(v, 1, options.maxFrames)) {
-                error = error.empty() ? "--frames takes a positive count" : error;
-                return false;
-            }
+            if (v == nullptr || !toInt(v, 1, options.maxFrames))
+                return refuse("--frames takes a positive count");
         } else if (flag == "--dt") {
             const char* v = value();
             char* end = nullptr;
             const double seconds = v ? std::strtod(v, &end) : 0.0;
-            if (v == nullptr || end == v || *end != '\0' || !(seconds > 0.0 && seconds <= 0.1)) {
-                error = error.empty() ? "--dt takes a frame time above 0 and at most 0.1 s" : error;
-                return false;
-            }
+            if (v == nullptr || end == v || *end != '\0' || !(seconds > 0.0 && seconds <= 0.1))
+                return refuse("--dt takes a frame time above 0 and at most 0.1 s");
             options.frameSeconds = seconds;
         } else if (flag == "--size") {
             const char* v = value();
             char tail = 0;
             if (v == nullptr || std::sscanf(v, "%dx%d%c", &options.width, &options.height, &tail) != 2
-                || options.width < 64 || options.height < 64 || options.width > 8192 || options.height > 8192) {
-                error = error.empty() ? "--size takes a window size like 400x300, 64 to 8192 each way" : error;
-                return false;
-            }
+                || options.width < 64 || options.height < 64 || options.width > 8192 || options.height > 8192)
+                return refuse("--size takes a window size like 400x300, 64 to 8192 each way");
         } else if (flag == "--screenshots") {
-            const char* v = value();
-            if (v == nullptr || *v == '\0') {
-                error = error.empty() ? "--screenshots takes a folder" : error;
+            if (!text("--screenshots takes a folder", options.screenshotDir))
                 return false;
-            }
-            options.screenshotDir = v;
         } else if (flag == "--scores") {
-            const char* v = value();
-            if (v == nullptr || *v == '\0') {
-                error = error.empty() ? "--scores takes a file" : error;
+            if (!text("--scores takes a file", options.scoresFile))
                 return false;
-            }
-            options.scoresFile = v;
         } else if (flag == "--every") {
             const char* v = value();
-            if (v == nullptr || !toInt(v, 1, options.screenshotEvery)) {
-                error = error.empty() ? "--every takes a positive frame count" : error;
-                return false;
-            }
+            if (v == nullptr || !toInt(v, 1, options.screenshotEvery))
+                return refuse("--every takes a positive frame count");
         } else if (flag == "--seed") {
             const char* v = value();
-            if (v == nullptr || !toInt(v, 0, number)) {
-                error = error.empty() ? "--seed takes a number" : error;
-                return false;
-            }
+            if (v == nullptr || !toInt(v, 0, number))
+                return refuse("--seed takes a number");
             options.seed = static_cast<unsigned>(number);
         } else if (flag == "--wobble") {
             const char* v = value();
             char* end = nullptr;
             const double degrees = v ? std::strtod(v, &end) : -1.0;
-            if (v == nullptr || end == v || *end != '\0' || !(degrees >= 0.0 && degrees <= 45.0)) {
-                error = error.empty() ? "--wobble takes 0 to 45 degrees" : error;
-                return false;
-            }
+            if (v == nullptr || end == v || *end != '\0' || !(degrees >= 0.0 && degrees <= 45.0))
+                return refuse("--wobble takes 0 to 45 degrees");
             options.wobbleDegrees = static_cast<float>(degrees);
         } else if (flag == "--check-leaks") {
             options.checkLeaks = true;
